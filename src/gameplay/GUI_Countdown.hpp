@@ -1,0 +1,51 @@
+// One game in the play scene: the countdown, the end of the game and the game-over sequence.
+// Owns the game state every gameplay component reads.
+#pragma once
+
+#include "hud/HudCommon.hpp"
+#include "platform/audio/SoundSource.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/SceneObject.hpp"
+
+namespace purrwagon {
+
+class GUI_Countdown : public pw::Component, public HudCommon {
+ public:
+  // [SECTION] game state (reset only by the start hook of the next play scene)
+  static inline bool GameOver = false;
+  static inline float timeLeft = 60.0f;
+  static inline bool startedCounting = false;
+  static inline bool ShowTimeUpGUI = false;
+  static inline bool ShowGameOverGUI = false;
+
+  static constexpr float kGameSeconds = 60.0f;
+  static constexpr float kInfoDelaySeconds = 5.0f;
+  static constexpr float kTimeUpSeconds = 1.0f;
+
+  // [SECTION] scene configuration
+  pw::SoundSource* MeowSound = nullptr;
+  pw::SoundSource* Music1 = nullptr;
+  pw::SoundSource* Music2 = nullptr;
+  pw::SoundSource* GameOverSound = nullptr;
+  pw::SceneObject* purrwagon_root = nullptr;
+  pw::SceneObject* CanvasButtonsLeftHanded = nullptr;
+  pw::SceneObject* CanvasButtonsRightHanded = nullptr;
+
+  // The countdown's own rows: TIME at H / 50, the number at H / 10.
+  pw::Rect GuiPosition1_1;
+
+  void OnStart() override;
+  void OnFrame() override;
+  void OnGui(pw::Gui& gui) override;
+
+  // A new game-over sequence; the frame hook starts it once per game.
+  virtual pw::Sequence GameOverFunction();
+  // Reports the score of this game to the leaderboard.
+  virtual void SubmitScores();
+
+ private:
+  pw::Sequence StartRoutine();
+  bool startCounting = false;
+};
+
+}  // namespace purrwagon

@@ -1,0 +1,25 @@
+// The floating "+10" label: the special ball's points, sliding right.
+#pragma once
+
+#include "hud/FloatingLabel.hpp"
+
+namespace purrwagon {
+
+class GUI_IncreaseScoreSpecial final : public pw::Component, public HudCommon {
+ public:
+  static constexpr FloatingLabelLook kLook{"+10", pw::Color::Red(), pw::Color::Yellow(), 1.5f,
+                                           0.0f};
+
+  void OnStart() override {
+    StartSequence(floating_label::Run(*this, *this, GuiPositionIncreaseTime));
+  }
+  void OnFrame() override { floating_label::Move(*this, GuiPositionIncreaseTime, kLook); }
+  void OnGui(pw::Gui& gui) override {
+    floating_label::Draw(gui, *this, GuiPositionIncreaseTime, kLook);
+  }
+
+ private:
+  pw::Rect GuiPositionIncreaseTime;
+};
+
+}  // namespace purrwagon

@@ -1,0 +1,44 @@
+// What every GUI_ screen shares: the style set and its three text styles, the HUD grid of seven
+// full-width rows recomputed in every GUI pass, and the debugging overlay that names the rows.
+#pragma once
+
+#include "platform/core/Math.hpp"
+#include "platform/gui/Gui.hpp"
+
+namespace purrwagon {
+
+// Font sizes and outline thicknesses of the screens' text, from the screen height.
+struct HudText {
+  static int BaseSize(int h) { return static_cast<int>(static_cast<float>(h) / 15.0f); }
+  static int LargeSize(int h) { return static_cast<int>(static_cast<float>(h) / 7.5f); }
+  static float BaseThickness(int h) { return (static_cast<float>(h) / 15.0f) / 25.0f; }
+  static float LargeThickness(int h) { return (static_cast<float>(h) / 7.5f) / 25.0f; }
+};
+
+struct HudCommon {
+  // [SECTION] scene configuration
+  bool ShowTestGUI = false;
+  pw::StyleSet* MySkin = nullptr;
+
+  // [SECTION] set by the start hook
+  pw::TextStyle* MyStyleCenter = nullptr;
+  pw::TextStyle* MyStyleLeft = nullptr;
+  pw::TextStyle* MyStyleRight = nullptr;
+  pw::Color FontColor;
+
+  // [SECTION] the HUD grid, recomputed in every GUI pass
+  pw::Rect GuiPosition;  // declared beside the rows; nothing uses it
+  pw::Rect GuiPosition1, GuiPosition1_2, GuiPosition2, GuiPosition3, GuiPosition4, GuiPosition5,
+      GuiPosition6, GuiPosition7;
+
+  // Looks the three styles up in MySkin, sets FontColor to white and the base font size H div 15.
+  void SetUpStyles(int screenHeight);
+  // The seven rows (row k at (k−1)·(H div 7)) and GuiPosition1_2 at H / 50.
+  void ComputeGrid(int screenWidth, int screenHeight);
+  // One full-width row of the grid at a given y.
+  static pw::Rect Row(int screenWidth, int screenHeight, float y);
+  // The row names drawn into the rows; sizeStyle gets the base font size first.
+  void DrawTestOverlay(pw::Gui& gui, pw::TextStyle& sizeStyle) const;
+};
+
+}  // namespace purrwagon

@@ -1,0 +1,119 @@
+#include "platform/app/App.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/HeadlessBackend.hpp"
+#include "platform/app/Options.hpp"
+#include "platform/app/Trace.hpp"
+#include "platform/core/World.hpp"
+
+namespace pw {
+
+namespace {
+
+constexpr const char* kVersion = "1.0.0";
+
+int BadInput(const std::string& message) {
+  std::fprintf(stderr, "purrwagon: %s\n", message.c_str());
+  return 2;
+}
+
+// The scene table comes from the game; a throw-away world tells how many scenes it has.
+int CountScenes(const GameRegistration& registerGame) {
+  Log quiet;
+  quiet.SetEcho(false);
+  Database db = Database::InMemory(quiet);
+  World probe(World::Config{}, db, quiet);
+  registerGame(probe);
+  return probe.SceneCount();
+}
+
+std::string PrepareDataDir(const Options& o, Log& log) {
+  std::string dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!log.OpenFile((std::filesystem::path(dir) / "purrwagon.log").string()))
+    log.Warning("cannot write the log file in " + dir + "; logging to the terminal only");
+  return dir;
+}
+
+struct Session {
+  Options options;
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<TraceWriter> trace;
+};
+
+int RunFrames(Session& s, World& world) {
+  const double end = s.options.seconds;
+  while (true) {
+    if (end >= 0 && world.Time().time + 1e-6 >= end) break;
+    if (!s.backend->PollEvents(world)) break;
+    float dt = s.backend->NextDeltaTime();
+    FrameStart start = CaptureFrameStart(world, dt);
+    world.Frame(dt);
+    if (s.trace) s.trace->Write(FrameRecord(start, world));
+    world.Events().Clear();
+    s.backend->Present(world);
+  }
+  return 0;
+}
+
+int Run(Session& s, const GameRegistration& registerGame) {
+  Log log;
+  std::string dir = PrepareDataDir(s.options, log);
+  Database db = Database::Open(dir, log);
+  World::Config config;
+  config.screenWidth = s.options.width > 0 ? s.options.width : 1920;
+  config.screenHeight = s.options.height > 0 ? s.options.height : 1080;
+  config.seed = s.options.seed;
+  World world(config, db, log);
+  registerGame(world);
+  world.LoadSceneNow(s.options.scene);
+  return RunFrames(s, world);
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParseResult parsed = ParseOptions(args, CountScenes(registerGame));
+  if (!parsed.error.empty()) return BadInput(parsed.error);
+  Session s;
+  s.options = parsed.options;
+  if (s.options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (s.options.version) {
+    std::printf("purrwagon %s\n", kVersion);
+    return 0;
+  }
+  std::vector<ScriptEvent> script;
+  if (!s.options.inputScript.empty()) {
+    ScriptParse p = LoadInputScript(s.options.inputScript);
+    if (!p.error.empty()) return BadInput(p.error);
+    script = std::move(p.events);
+  }
+  if (!s.options.tracePath.empty()) {
+    s.trace = std::make_unique<TraceWriter>();
+    if (!s.trace->Open(s.options.tracePath)) return BadInput(s.trace->Error());
+  }
+  if (!s.options.headless) {
+    std::fprintf(stderr, "purrwagon: the window is not built yet, so this runs headless\n");
+    if (s.options.seconds < 0) s.options.seconds = 70;
+  }
+  s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(script));
+  try {
+    return Run(s, registerGame);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "purrwagon: failure while running: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace pw

@@ -1,0 +1,11 @@
+#include "platform/app/HeadlessBackend.hpp"
+
+#include "platform/core/World.hpp"
+
+namespace pw {
+
+bool HeadlessBackend::PollEvents(World& world) {
+  return script_.Apply(world.Time().time, world.Input());
+}
+
+}  // namespace pw

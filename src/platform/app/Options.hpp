@@ -1,0 +1,35 @@
+// The command line. Every flag is checked before anything runs; a bad one is an error that
+// names the flag and the problem (exit status 2).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pw {
+
+struct Options {
+  bool headless = false;
+  int fps = 60;               // frames per second of fixed (headless) time
+  int width = 0, height = 0;  // 0: the backend's default
+  double seconds = -1;        // stop after this much game time; < 0: run until quit
+  uint64_t seed = 1;
+  int scene = 0;
+  std::string dataDir;  // empty: the default data directory
+  std::string inputScript;
+  std::string tracePath;  // "-" is standard output
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+// sceneCount bounds --scene. Never exits; the caller prints `error` and exits with 2.
+ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount);
+std::string UsageText();
+
+}  // namespace pw

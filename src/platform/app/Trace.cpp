@@ -1,0 +1,96 @@
+#include "platform/app/Trace.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/World.hpp"
+
+namespace pw {
+
+namespace {
+
+const char* kTracedTags[] = {"Player", "Goodball", "Badball"};
+
+// The car is looked up whether or not it is active: the trace shows it hidden, too.
+const SceneObject* FindCar(const World& world) {
+  for (const auto& o : world.Objects())
+    if (!o->Destroyed() && o->Name() == "purrwagon_root") return o.get();
+  return nullptr;
+}
+
+Json CarRecord(const World& world) {
+  const SceneObject* car = FindCar(world);
+  if (!car) return {};
+  const Transform& t = car->GetTransform();
+  Json j = Json::MakeObject();
+  j.Set("active", car->ActiveInHierarchy());
+  j.Set("position", t.Position());
+  j.Set("velocity", world.VelocityOf(*car));
+  j.Set("forward", t.Forward());
+  j.Set("up", t.Up());
+  return j;
+}
+
+}  // namespace
+
+FrameStart CaptureFrameStart(const World& world, float dt) {
+  FrameStart s;
+  s.frame = world.Time().frameCount;
+  s.t = world.Time().time;
+  s.dt = dt;
+  s.sceneIndex = world.ActiveSceneIndex();
+  s.sceneName = world.ActiveSceneName();
+  return s;
+}
+
+Json FrameRecord(const FrameStart& start, World& world) {
+  Json r = Json::MakeObject();
+  r.Set("frame", static_cast<long long>(start.frame));
+  r.Set("t", static_cast<float>(start.t));
+  r.Set("dt", start.dt);
+  Json scene = Json::MakeObject();
+  scene.Set("index", start.sceneIndex);
+  scene.Set("name", start.sceneName);
+  r.Set("scene", scene);
+  r.Set("screen", Json(Json::Array{world.ScreenWidth(), world.ScreenHeight()}));
+  r.Set("state", world.StateSnapshot());
+  Json tags = Json::MakeObject();
+  for (const char* tag : kTracedTags) tags.Set(tag, world.CountWithTag(tag));
+  r.Set("tags", tags);
+  r.Set("car", CarRecord(world));
+  Json gui = Json::MakeArray();
+  for (const auto& cmd : world.LastGui().DrawList()) gui.Push(cmd.ToJson());
+  r.Set("gui", gui);
+  r.Set("events", Json(Json::Array(world.Events().Events())));
+  return r;
+}
+
+TraceWriter::~TraceWriter() {
+  if (file_ && ownsFile_) std::fclose(file_);
+}
+
+bool TraceWriter::Open(const std::string& path) {
+  if (path == "-") {
+    file_ = stdout;
+    ownsFile_ = false;
+    return true;
+  }
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    error_ = path + ": cannot write the trace (" + std::strerror(errno) + ")";
+    return false;
+  }
+  ownsFile_ = true;
+  return true;
+}
+
+void TraceWriter::Write(const Json& record) {
+  if (!file_) return;
+  line_.clear();
+  record.DumpTo(line_);
+  line_ += '\n';
+  std::fwrite(line_.data(), 1, line_.size(), file_);
+  std::fflush(file_);
+}
+
+}  // namespace pw

@@ -1,0 +1,50 @@
+// The sound device: SDL2 audio with our own mixer in its callback. The short effects are made
+// when the device opens; the two music clips render on a background thread and start playing
+// (from their beginning) as soon as they are ready.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/audio/Clips.hpp"
+#include "platform/audio/Mixer.hpp"
+#include "platform/core/Backends.hpp"
+
+namespace pw {
+
+class Log;
+
+class SdlAudio final : public AudioBackend {
+ public:
+  // Opens the default audio device; null, with one warning in the log, when there is none.
+  static std::unique_ptr<SdlAudio> Open(Log& log);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+
+  void SetPaused(bool paused) override;
+  std::unique_ptr<Voice> NewVoice() override;
+  float ClipLength(const std::string& clip) const override;
+
+  int OutputRate() const;
+  // Blocks until the background music render has finished (tests and tools).
+  void WaitForMusic();
+  // Voices that are sounding right now.
+  int ActiveVoices() const;
+
+  // The state shared by the device callback, the voices and the music thread; it outlives the
+  // device if a voice does.
+  struct Shared;
+
+ private:
+  explicit SdlAudio(std::shared_ptr<Shared> shared);
+  void RenderMusic();
+
+  std::shared_ptr<Shared> shared_;
+  ClipLibrary library_;
+  std::atomic<bool> cancel_{false};
+  std::thread music_;
+};
+
+}  // namespace pw

@@ -1,0 +1,82 @@
+// A small JSON value: built by the trace and the event log, parsed back by tests and tools.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Math.hpp"
+
+namespace pw {
+
+class Json {
+ public:
+  using Array = std::vector<Json>;
+  // Objects keep their insertion order so the trace reads in a fixed, documented order.
+  using Object = std::vector<std::pair<std::string, Json>>;
+
+  Json() = default;  // null
+  Json(std::nullptr_t) {}
+  Json(bool b) : v_(b) {}
+  Json(int i) : v_(static_cast<int64_t>(i)) {}
+  Json(long i) : v_(static_cast<int64_t>(i)) {}
+  Json(long long i) : v_(static_cast<int64_t>(i)) {}
+  Json(unsigned i) : v_(static_cast<int64_t>(i)) {}
+  Json(unsigned long i) : v_(static_cast<int64_t>(i)) {}
+  Json(float f) : v_(static_cast<double>(f)), float_(true) {}
+  Json(double d) : v_(d) {}
+  Json(const char* s) : v_(std::string(s)) {}
+  Json(std::string s) : v_(std::move(s)) {}
+  Json(std::string_view s) : v_(std::string(s)) {}
+  Json(Array a) : v_(std::make_shared<Array>(std::move(a))) {}
+  Json(Object o) : v_(std::make_shared<Object>(std::move(o))) {}
+  Json(Vec3 v) : Json(Array{Json(v.x), Json(v.y), Json(v.z)}) {}
+  Json(Color c) : Json(Array{Json(c.r), Json(c.g), Json(c.b), Json(c.a)}) {}
+  Json(Rect r) : Json(Array{Json(r.x), Json(r.y), Json(r.width), Json(r.height)}) {}
+
+  static Json MakeObject() { return Json(Object{}); }
+  static Json MakeArray() { return Json(Array{}); }
+
+  bool IsNull() const { return v_.index() == 0; }
+  bool IsBool() const { return v_.index() == 1; }
+  bool IsInt() const { return v_.index() == 2; }
+  bool IsNumber() const { return v_.index() == 2 || v_.index() == 3; }
+  bool IsString() const { return v_.index() == 4; }
+  bool IsArray() const { return v_.index() == 5; }
+  bool IsObject() const { return v_.index() == 6; }
+
+  bool AsBool() const;
+  int64_t AsInt() const;
+  double AsNumber() const;
+  const std::string& AsString() const;
+  const Array& AsArray() const;
+  const Object& AsObject() const;
+  Array& MutableArray();
+
+  // Object access: Set appends or replaces; Get returns null for a missing key.
+  Json& Set(std::string key, Json value);
+  const Json& operator[](std::string_view key) const;
+  const Json& operator[](size_t index) const;
+  bool Has(std::string_view key) const;
+  size_t Size() const;
+  void Push(Json value);
+
+  // Compact, deterministic text: floats as the shortest text that reads back to the same float.
+  std::string Dump() const;
+  void DumpTo(std::string& out) const;
+  // Parses one JSON value; returns null and sets *error on failure.
+  static Json Parse(std::string_view text, std::string* error = nullptr);
+
+ private:
+  std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<Array>,
+               std::shared_ptr<Object>>
+      v_;
+  bool float_ = false;  // printed with float precision
+};
+
+}  // namespace pw

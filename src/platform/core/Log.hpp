@@ -1,0 +1,49 @@
+// The engine log: information, warnings and errors, to stderr, to purrwagon.log and to the trace.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pw {
+
+enum class LogLevel { Info, Warning, Error };
+const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
+
+class Log {
+ public:
+  Log();
+  ~Log();
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
+  void Info(const std::string& text) { Write(LogLevel::Info, text); }
+  void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
+  void Error(const std::string& text) { Write(LogLevel::Error, text); }
+  void Write(LogLevel level, const std::string& text);
+
+  // Also append every line to this file (the data directory's purrwagon.log). Returns false
+  // when the file cannot be opened; the log then goes on without it.
+  bool OpenFile(const std::string& path);
+  // Echo lines to stderr (on by default; tests turn it off).
+  void SetEcho(bool echo) { echo_ = echo; }
+  // Called for every line after it is written (the trace records them as events).
+  using Listener = std::function<void(LogLevel, const std::string&)>;
+  void SetListener(Listener listener) { listener_ = std::move(listener); }
+
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+  // Every line written since start-up, for tests.
+  const std::vector<Line>& Lines() const { return lines_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool echo_ = true;
+  Listener listener_;
+  std::vector<Line> lines_;
+};
+
+}  // namespace pw

@@ -1,0 +1,21 @@
+// Game time as the frame loop counts it.
+#pragma once
+
+#include <cstdint>
+
+namespace pw {
+
+struct Time {
+  static constexpr float kFixedDeltaTime = 0.02f;       // one physics step
+  static constexpr float kMaxPhysicsPerFrame = 0.333f;  // at most this much physics per frame
+
+  double time = 0;      // game time at the start of this frame, seconds
+  float deltaTime = 0;  // this frame's time step
+  float fixedDeltaTime = kFixedDeltaTime;
+  int64_t frameCount = 0;    // frames begun since launch (0 in the first)
+  int64_t physicsSteps = 0;  // fixed steps taken since launch
+  double physicsAccumulator = 0;
+  bool paused = false;  // an advert or the leaderboard covers the game: no game time passes
+};
+
+}  // namespace pw

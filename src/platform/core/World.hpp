@@ -1,0 +1,215 @@
+// World: the scene and the engine services one game runs on. A test builds a world of its own.
+//
+// One frame (World::Frame), in this order:
+//   1. input: the backend's events become this frame's state; on-screen buttons get their events
+//   2. start hooks of components not yet started, in creation order
+//   3. physics: fixed 0.02 s steps (physics-step hooks → the physics backend, which steps and
+//      dispatches contacts)
+//   4. frame hooks
+//   5. due sequences resume, due repeating calls fire, queued service results are delivered
+//   6. late-frame hooks
+//   7. the GUI pass (GUI hooks, then the platform overlays); the backend then renders
+//   8. end of frame: marked objects are destroyed, a requested scene load is carried out
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Backends.hpp"
+#include "platform/core/Database.hpp"
+#include "platform/core/Json.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/SceneObject.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/gui/Gui.hpp"
+#include "platform/input/Input.hpp"
+
+namespace pw {
+
+class AdsClient;
+class GamesService;
+
+// What happened in a frame, in order: the trace's "events".
+class EventLog {
+ public:
+  void Emit(Json event) { events_.push_back(std::move(event)); }
+  void Emit(const char* type, Json::Object fields);
+  const std::vector<Json>& Events() const { return events_; }
+  void Clear() { events_.clear(); }
+  // Tests: how many events of this type (and, optionally, this value of one field) were seen.
+  int Count(const std::string& type, const std::string& field = {}, const Json& value = {}) const;
+
+ private:
+  std::vector<Json> events_;
+};
+
+struct SceneDef {
+  std::string name;
+  std::function<void(World&)> build;  // creates the scene's objects
+};
+
+class World {
+ public:
+  struct Config {
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    uint64_t seed = 1;
+    bool touchMode = false;  // on-screen driving buttons instead of the keyboard
+    bool demo = false;       // the autopilot drives
+  };
+  World(Config config, Database& database, Log& log);
+  ~World();
+  World(const World&) = delete;
+
+  // [SECTION] engine services
+  pw::Time& Time() { return time_; }
+  const pw::Time& Time() const { return time_; }
+  float DeltaTime() const { return time_.deltaTime; }
+  pw::Log& Log() { return log_; }
+  pw::Random& Random() { return random_; }
+  pw::Input& Input() { return input_; }
+  pw::Prefs& Prefs() { return prefs_; }
+  pw::Database& Database() { return database_; }
+  EventLog& Events() { return events_; }
+  const EventLog& Events() const { return events_; }
+  const Config& Settings() const { return config_; }
+  int ScreenWidth() const { return width_; }
+  int ScreenHeight() const { return height_; }
+  void SetScreenSize(int w, int h);
+
+  // Style sets live as long as the world; the reference stays valid.
+  StyleSet& Skin(const std::string& name);
+
+  void SetPhysics(std::unique_ptr<PhysicsBackend> physics);
+  PhysicsBackend* Physics() const { return physics_.get(); }
+  void SetAudio(AudioBackend* audio) { audio_ = audio; }
+  AudioBackend* Audio() const { return audio_; }
+  void SetAds(std::unique_ptr<AdsClient> ads);
+  AdsClient* Ads() const { return ads_.get(); }
+  void SetGames(std::unique_ptr<GamesService> games);
+  GamesService* Games() const { return games_.get(); }
+  void AddOverlay(Overlay* overlay) { overlays_.push_back(overlay); }
+  bool OverlayOpen() const;
+
+  // Runs `fn` at step 5 of the next frame (service results arrive on the main thread, never
+  // inside the call that asked for them).
+  void Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+
+  // [SECTION] objects
+  // Creates an object in the current scene; a parent makes it that object's child.
+  SceneObject& CreateObject(const std::string& name, SceneObject* parent = nullptr);
+  // Marks the object and its children for destruction at the end of the frame.
+  void Destroy(SceneObject& object);
+  // The first live object of that name or tag, in creation order; null when none.
+  SceneObject* Find(const std::string& name) const;
+  SceneObject* FindWithTag(const std::string& tag) const;
+  std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
+  int CountWithTag(const std::string& tag) const;
+  // Every object, in creation order (destroyed ones until the end of the frame).
+  const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+  // Keeps a root object (and its children) alive across scene loads.
+  void KeepAcrossLoads(SceneObject& object);
+  // Every live component of kind T, in creation order.
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (o->Live())
+        for (auto& c : o->Components())
+          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+
+  // [SECTION] templates and scenes
+  using TemplateBuilder = std::function<void(SceneObject&)>;
+  void RegisterTemplate(const std::string& name, TemplateBuilder builder);
+  bool HasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
+  // Builds an object from a template at a world pose; its creation hooks run before this
+  // returns, its start hooks at the next frame. The "spawn" event records where it stands at the
+  // end of this frame.
+  SceneObject& Instantiate(const std::string& name, Vec3 position = {}, Quat rotation = {});
+
+  void RegisterScene(int buildIndex, SceneDef scene);
+  int SceneCount() const { return static_cast<int>(scenes_.size()); }
+  // Replaces the whole scene at the end of this frame (the last request of a frame wins).
+  void LoadScene(int buildIndex);
+  // Builds a scene now, replacing the current one (start-up and tests).
+  void LoadSceneNow(int buildIndex);
+  int ActiveSceneIndex() const { return sceneIndex_; }
+  const std::string& ActiveSceneName() const;
+
+  // [SECTION] the frame
+  void Frame(float dt);
+  // The GUI pass of the last frame (what the backend draws and the trace records).
+  const Gui& LastGui() const { return gui_; }
+  // The GUI of the last pass, for draws made outside a pass (they vanish with the next pass).
+  pw::Gui& GuiState() { return gui_; }
+  // Runs one GUI pass now (the renderer may ask for more than one per frame).
+  void GuiPass();
+
+  // Called by SceneObject::Add (creation hook now, or after the build in progress).
+  void OnComponentAdded(Component& component);
+
+  // [SECTION] automation
+  // The velocity of an object's rigid body (zero without one); the physics layer provides it.
+  using VelocityProbe = std::function<Vec3(const SceneObject&)>;
+  void SetVelocityProbe(VelocityProbe probe) { velocityProbe_ = std::move(probe); }
+  Vec3 VelocityOf(const SceneObject& o) const {
+    return velocityProbe_ ? velocityProbe_(o) : Vec3{};
+  }
+  // Class-wide game state the trace reports, keyed "Class.member".
+  using StateProbe = std::function<Json()>;
+  void AddStateProbe(const std::string& key, StateProbe probe);
+  Json StateSnapshot() const;
+
+ private:
+  void Commit(SceneObject& object);  // creation + enable hooks for a new object
+  void StartPending();
+  void StepPhysics();
+  void UpdateCanvases();
+  void RunDue();
+  void EndFrame();
+  void DestroyNow(SceneObject& object);
+  void CarryOutLoad();
+  SceneObject& NewObject(const std::string& name, SceneObject* parent);
+  template <class Fn>
+  void ForEachStarted(Fn fn);
+
+  Config config_;
+  pw::Database& database_;
+  pw::Log& log_;
+  pw::Prefs prefs_;
+  pw::Time time_;
+  pw::Random random_;
+  pw::Input input_;
+  EventLog events_;
+  Gui gui_;
+  int width_, height_;
+  std::map<std::string, std::unique_ptr<StyleSet>> skins_;
+  std::unique_ptr<PhysicsBackend> physics_;
+  AudioBackend* audio_ = nullptr;
+  std::unique_ptr<AdsClient> ads_;
+  std::unique_ptr<GamesService> games_;
+  std::vector<Overlay*> overlays_;
+  std::vector<std::function<void()>> posted_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> spawned_;  // instantiated this frame, reported at its end
+  uint64_t nextId_ = 1;
+  int building_ = 0;  // > 0 while a scene or template is being built
+  std::vector<SceneObject*> built_;
+  std::vector<Component*> pendingStart_;
+  std::map<std::string, TemplateBuilder> templates_;
+  std::map<int, SceneDef> scenes_;
+  int sceneIndex_ = -1;
+  int pendingLoad_ = -1;
+  std::vector<std::pair<std::string, StateProbe>> probes_;
+  VelocityProbe velocityProbe_;
+};
+
+}  // namespace pw

@@ -1,0 +1,45 @@
+// An on-screen button canvas: buttons in screen rectangles whose pointer events call handlers.
+// Touches and the mouse (touch 0) press them; the World dispatches at the input step.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
+
+namespace pw {
+
+class ButtonCanvas final : public Component {
+ public:
+  struct Button {
+    std::string name;
+    // Rectangle as fractions of the screen (x, y, width, height in 0 … 1, origin top-left), so
+    // the layout follows the window size.
+    Rect area;
+    std::string icon;  // texture drawn on the button
+    std::function<void()> onPointerDown;
+    std::function<void()> onPointerUp;
+    std::function<void()> onClick;
+    // Touch ids pressing this button right now.
+    std::vector<int> pressedBy;
+  };
+
+  Button& AddButton(Button button) {
+    buttons_.push_back(std::move(button));
+    return buttons_.back();
+  }
+  std::vector<Button>& Buttons() { return buttons_; }
+  Rect ScreenRect(const Button& b, int w, int h) const {
+    return {b.area.x * w, b.area.y * h, b.area.width * w, b.area.height * h};
+  }
+  void OnDisable() override;
+  // Feeds one touch event (GUI pixels, origin top-left).
+  void Touch(int id, int phase, float x, float y, int w, int h);
+
+ private:
+  std::vector<Button> buttons_;
+};
+
+}  // namespace pw

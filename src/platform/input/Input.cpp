@@ -1,0 +1,141 @@
+#include "platform/input/Input.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pw {
+
+namespace {
+constexpr const char* kKeyNames[] = {
+    "unknown", "space", "return", "escape", "left", "right", "up", "down", "f11", "f12", "a", "b",
+    "c",       "d",     "e",      "f",      "g",    "h",     "i",  "j",    "k",   "l",   "m", "n",
+    "o",       "p",     "q",      "r",      "s",    "t",     "u",  "v",    "w",   "x",   "y", "z",
+    "0",       "1",     "2",      "3",      "4",    "5",     "6",  "7",    "8",   "9"};
+static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
+
+float MoveTowards(float current, float target, float maxDelta) {
+  if (std::fabs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+
+float Smoothed(float current, float raw, float dt) {
+  // Snap through zero when the direction reverses, as players expect from a keyboard.
+  if (raw != 0 && current != 0 && (raw > 0) != (current > 0)) current = 0;
+  return MoveTowards(current, raw, Input::kAxisSpeed * dt);
+}
+}  // namespace
+
+Key KeyFromName(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (size_t i = 1; i < std::size(kKeyNames); ++i)
+    if (lower == kKeyNames[i]) return static_cast<Key>(i);
+  return Key::Unknown;
+}
+
+const char* KeyName(Key key) {
+  auto i = static_cast<size_t>(key);
+  return i < std::size(kKeyNames) ? kKeyNames[i] : "unknown";
+}
+
+void Input::KeyDown(Key key) {
+  rawKeys_.push_back({key, true});
+}
+void Input::KeyUp(Key key) {
+  rawKeys_.push_back({key, false});
+}
+void Input::TouchDown(int id, float x, float y) {
+  rawTouches_.push_back({RawTouch::Down, id, x, y});
+}
+void Input::TouchMove(int id, float x, float y) {
+  rawTouches_.push_back({RawTouch::Move, id, x, y});
+}
+void Input::TouchUp(int id, float x, float y) {
+  rawTouches_.push_back({RawTouch::Up, id, x, y});
+}
+
+void Input::SetExternalAxis(const std::string& axis, float value) {
+  value = std::clamp(value, -1.0f, 1.0f);
+  if (axis == "Horizontal") externalH_ = value;
+  if (axis == "Vertical") externalV_ = value;
+}
+
+void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
+  down_.fill(false);
+  up_.fill(false);
+  for (const auto& k : rawKeys_) {
+    auto i = Index(k.key);
+    if (k.down) {
+      if (!held_[i]) down_[i] = true;
+      held_[i] = true;
+    } else {
+      if (held_[i]) up_[i] = true;
+      held_[i] = false;
+    }
+  }
+  rawKeys_.clear();
+
+  // Touches that ended last frame are gone; the rest are stationary until they move.
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+  for (auto& t : touches_) t.phase = TouchPhase::Stationary;
+  pointerDown_ = pointerUp_ = consumed_ = false;
+  const float h = static_cast<float>(screenHeight);
+  for (const auto& r : rawTouches_) {
+    Vec2 p{r.x, h - r.y};
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.id == r.id; });
+    if (r.kind == RawTouch::Down) {
+      if (it == touches_.end())
+        touches_.push_back({r.id, TouchPhase::Began, p});
+      else
+        it->position = p;
+    } else if (it != touches_.end()) {
+      it->position = p;
+      if (r.kind == RawTouch::Up)
+        it->phase = TouchPhase::Ended;
+      else if (it->phase != TouchPhase::Began)
+        it->phase = TouchPhase::Moved;
+    }
+    if (r.id == 0) {
+      pointer_ = {r.x, r.y};
+      if (r.kind == RawTouch::Down) {
+        pointerDown_ = pointerHeld_ = true;
+        pointerDownAt_ = pointer_;
+      } else if (r.kind == RawTouch::Up && pointerHeld_) {
+        pointerUp_ = true;
+        pointerHeld_ = false;
+      }
+    }
+  }
+  rawTouches_.clear();
+
+  auto key = [&](Key k) { return held_[Index(k)] ? 1.0f : 0.0f; };
+  float rawH =
+      std::clamp(key(Key::Right) + key(Key::D) - key(Key::Left) - key(Key::A), -1.0f, 1.0f);
+  float rawV = std::clamp(key(Key::Up) + key(Key::W) - key(Key::Down) - key(Key::S), -1.0f, 1.0f);
+  if (std::fabs(externalH_) > std::fabs(rawH)) rawH = externalH_;
+  if (std::fabs(externalV_) > std::fabs(rawV)) rawV = externalV_;
+  rawH_ = rawH;
+  rawV_ = rawV;
+  horizontal_ = Smoothed(horizontal_, rawH, dt);
+  vertical_ = Smoothed(vertical_, rawV, dt);
+}
+
+float Input::GetAxisRaw(const std::string& axis) const {
+  if (axis == "Horizontal") return rawH_;
+  if (axis == "Vertical") return rawV_;
+  return 0;
+}
+
+float Input::GetAxis(const std::string& axis) const {
+  if (axis == "Horizontal") return horizontal_;
+  if (axis == "Vertical") return vertical_;
+  return 0;
+}
+
+bool Input::AnyKeyDown() const {
+  return std::any_of(down_.begin() + 1, down_.end(), [](bool b) { return b; });
+}
+
+}  // namespace pw

@@ -1,0 +1,218 @@
+// GUI pictures, driving-button icons, the application icon, the ground and the renderer's own
+// helper textures. Shapes are painted as signed distance fields, so edges are anti-aliased.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Noise.hpp"
+#include "platform/render/Paint.hpp"
+#include "platform/render/ProceduralTextures.hpp"
+
+namespace pw::textures {
+
+namespace {
+
+using namespace pw::paint;
+
+constexpr int kIcon = 128;
+constexpr Color kIconInk{1, 1, 1, 0.95f};
+constexpr Color kShadow{0, 0, 0, 0.45f};
+
+// A round translucent button face with a light rim.
+Image ButtonDisc(Color rim = {1, 1, 1, 0.85f}) {
+  Image img(kIcon, kIcon);
+  float c = kIcon * 0.5f;
+  Fill(img, Circle(c, c + 2, c - 4), {0, 0, 0, 0.35f}, 4);
+  Fill(img, Circle(c, c, c - 5), [c](float, float y) {
+    float t = y / kIcon;
+    return Color{0.10f + 0.08f * (1 - t), 0.09f + 0.05f * (1 - t), 0.22f + 0.12f * (1 - t), 0.72f};
+  });
+  Fill(img, Outline(Circle(c, c, c - 7), 2.5f), rim);
+  return img;
+}
+
+// Paints `shape` in white with a soft drop shadow below it.
+void Ink(Image& img, const Sdf& shape, Color ink = kIconInk) {
+  Fill(img, [&](float x, float y) { return shape(x, y - 3); }, kShadow, 5);
+  Fill(img, shape, ink);
+}
+
+// An arrow pointing right, centred in the icon.
+Sdf RightArrow(float s) {
+  Sdf shaft = Segment(s * 0.28f, s * 0.5f, s * 0.58f, s * 0.5f, s * 0.075f);
+  Sdf head = Triangle({s * 0.52f, s * 0.27f}, {s * 0.78f, s * 0.5f}, {s * 0.52f, s * 0.73f});
+  return Union(shaft, head);
+}
+
+Image ArrowIcon(float degrees) {
+  Image img = ButtonDisc();
+  Ink(img, Rotate(RightArrow(kIcon), kIcon * 0.5f, kIcon * 0.5f, degrees));
+  return img;
+}
+
+Image CameraIcon() {
+  Image img = ButtonDisc();
+  float s = kIcon;
+  Sdf body = RoundRect(s * 0.5f, s * 0.54f, s * 0.26f, s * 0.17f, s * 0.05f);
+  Sdf bump = RoundRect(s * 0.5f, s * 0.35f, s * 0.09f, s * 0.05f, s * 0.02f);
+  Sdf lens = Circle(s * 0.5f, s * 0.55f, s * 0.1f);
+  Ink(img, Subtract(Union(body, bump), lens));
+  Fill(img, Circle(s * 0.5f, s * 0.55f, s * 0.055f), kIconInk);
+  return img;
+}
+
+Image BackArrow() {
+  Image img = ButtonDisc({1.0f, 0.8f, 0.25f, 0.95f});
+  Ink(img, Rotate(RightArrow(kIcon), kIcon * 0.5f, kIcon * 0.5f, 180));
+  return img;
+}
+
+Image Leaderboard() {
+  Image img = ButtonDisc({1.0f, 0.8f, 0.25f, 0.95f});
+  float s = kIcon;
+  Sdf second = RoundRect(s * 0.33f, s * 0.63f, s * 0.085f, s * 0.11f, 3);
+  Sdf first = RoundRect(s * 0.5f, s * 0.58f, s * 0.085f, s * 0.16f, 3);
+  Sdf third = RoundRect(s * 0.67f, s * 0.67f, s * 0.085f, s * 0.07f, 3);
+  Ink(img, Union(Union(second, first), third));
+  Ink(img, Circle(s * 0.5f, s * 0.3f, s * 0.075f), {1.0f, 0.82f, 0.2f, 1});
+  return img;
+}
+
+// A phone held sideways with the steering pad on one side and the camera button on the other.
+Image Handedness(bool right) {
+  Image img = ButtonDisc();
+  float s = kIcon;
+  Ink(img, Outline(RoundRect(s * 0.5f, s * 0.5f, s * 0.3f, s * 0.19f, s * 0.05f), 3));
+  float pad = right ? s * 0.64f : s * 0.36f, other = right ? s * 0.34f : s * 0.66f;
+  float d = s * 0.065f, r = s * 0.035f;
+  Sdf cluster = Union(Union(Circle(pad - d, s * 0.5f, r), Circle(pad + d, s * 0.5f, r)),
+                      Union(Circle(pad, s * 0.5f - d, r), Circle(pad, s * 0.5f + d, r)));
+  Fill(img, cluster, {1.0f, 0.8f, 0.25f, 1});
+  Fill(img, Circle(other, s * 0.5f, s * 0.05f), kIconInk);
+  return img;
+}
+
+Image Bar(bool chevrons, Color top, Color bottom, Color rim) {
+  const int w = 512, h = 64;
+  Image img(w, h);
+  Sdf bar = RoundRect(w * 0.5f, h * 0.5f, w * 0.5f - 3, h * 0.5f - 3, h * 0.5f - 3);
+  Fill(img, bar, [&](float, float y) { return Mix(top, bottom, y / h); });
+  Fill(img, Outline(RoundRect(w * 0.5f, h * 0.5f, w * 0.5f - 4, h * 0.5f - 4, h * 0.5f - 4), 1.5f),
+       rim);
+  if (chevrons) {
+    Color ink{1, 1, 1, 0.9f};
+    Fill(img, Triangle({44, h * 0.25f}, {20, h * 0.5f}, {44, h * 0.75f}), ink);
+    Fill(img, Triangle({w - 44.0f, h * 0.25f}, {w - 20.0f, h * 0.5f}, {w - 44.0f, h * 0.75f}),
+         ink);
+  } else {
+    Fill(img, Circle(36, h * 0.5f, 20), Color{0.35f, 0.35f, 0.38f, 1});
+    Fill(img, Triangle({29, h * 0.5f - 11}, {47, h * 0.5f}, {29, h * 0.5f + 11}), Color::White());
+  }
+  return img;
+}
+
+Image AppIcon() {
+  const float s = 64;
+  Image img(64, 64);
+  Fill(img, RoundRect(s / 2, s / 2, s / 2 - 1, s / 2 - 1, 12), [&](float, float y) {
+    return Mix(Color{0.16f, 0.1f, 0.36f, 1}, Color{0.05f, 0.04f, 0.14f, 1}, y / s);
+  });
+  Color fur{1.0f, 0.78f, 0.15f, 1};
+  Sdf ears = Union(Triangle({13, 26}, {17, 7}, {29, 17}), Triangle({51, 26}, {47, 7}, {35, 17}));
+  Fill(img, Union(Circle(32, 36, 19), ears), fur);
+  Fill(img, Triangle({17, 22}, {18.5f, 12}, {25, 18}), Color{1, 0.55f, 0.65f, 1});
+  Fill(img, Triangle({47, 22}, {45.5f, 12}, {39, 18}), Color{1, 0.55f, 0.65f, 1});
+  Color eye{0.1f, 0.08f, 0.15f, 1};
+  Fill(img, RoundRect(24, 34, 3, 5, 3), eye);
+  Fill(img, RoundRect(40, 34, 3, 5, 3), eye);
+  Fill(img, Triangle({29, 41}, {35, 41}, {32, 45}), Color{0.95f, 0.4f, 0.5f, 1});
+  return img;
+}
+
+}  // namespace
+
+Image Grass(int size) {
+  Image img(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+      float n = noise::Fbm(u, v, 4, 5, 0.55f, 71);
+      Color c = Mix(Color{0.16f, 0.42f, 0.12f, 1}, Color{0.3f, 0.58f, 0.18f, 1}, 0.5f + 0.5f * n);
+      img.Set(x, y, c);
+    }
+  // Short blades in random directions, wrapped so the texture tiles.
+  for (uint32_t i = 0; i < 2400; ++i) {
+    float bx = noise::Hash01(i, 1) * size, by = noise::Hash01(i, 2) * size;
+    float ang = (noise::Hash01(i, 3) - 0.5f) * 1.2f, len = 4 + 8 * noise::Hash01(i, 4);
+    float ex = bx + std::sin(ang) * len, ey = by - std::cos(ang) * len;
+    float shade = noise::Hash01(i, 5);
+    Color blade = shade < 0.5f ? Color{0.1f, 0.3f, 0.08f, 1} : Color{0.42f, 0.7f, 0.25f, 1};
+    int x0 = static_cast<int>(std::min(bx, ex)) - 2, x1 = static_cast<int>(std::max(bx, ex)) + 2;
+    int y0 = static_cast<int>(std::min(by, ey)) - 2, y1 = static_cast<int>(std::max(by, ey)) + 2;
+    Sdf seg = Segment(bx, by, ex, ey, 0.6f);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        float cover = std::clamp(0.5f - seg(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
+        if (cover > 0) img.Blend((x % size + size) % size, (y % size + size) % size, blade, cover * 0.6f);
+      }
+  }
+  return img;
+}
+
+Image Track(int size) {
+  Image img(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+      float n = noise::Fbm(u, v, 8, 4, 0.5f, 93);
+      float grain = noise::Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 94) - 0.5f;
+      float g = 0.78f + 0.08f * n + 0.05f * grain;
+      Color c{g, g, g * 1.03f, 1};
+      bool dash = std::fabs(u - 0.5f) < 0.025f && v < 0.6f;
+      bool edge = u < 0.06f || u > 0.94f;
+      if (dash) c = {1.0f, 0.85f, 0.3f, 1};
+      if (edge) c = Scale(c, 0.75f);
+      img.Set(x, y, c);
+    }
+  return img;
+}
+
+Image Gui(const std::string& name) {
+  if (name == "arrow") return BackArrow();
+  if (name == "leaderboard") return Leaderboard();
+  if (name == "lefthanded") return Handedness(false);
+  if (name == "righthanded") return Handedness(true);
+  if (name == "furbar")
+    return Bar(true, {0.36f, 0.16f, 0.6f, 0.85f}, {0.16f, 0.06f, 0.32f, 0.85f}, {1, 1, 1, 0.6f});
+  if (name == "watchadbar")
+    return Bar(false, {1, 1, 1, 1}, {0.78f, 0.78f, 0.8f, 1}, {1, 1, 1, 1});
+  if (name == "ui_dim") return Image(4, 4, {0, 0, 0, 0.6f});
+  if (name == "arrow_right") return ArrowIcon(0);
+  if (name == "arrow_down") return ArrowIcon(90);
+  if (name == "arrow_left") return ArrowIcon(180);
+  if (name == "arrow_up") return ArrowIcon(270);
+  if (name == "camera") return CameraIcon();
+  if (name == "icon") return AppIcon();
+  return {};
+}
+
+Image Internal(const std::string& name) {
+  if (name == "white") return Image(4, 4, Color::White());
+  if (name == "panel") {
+    Image img(64, 64);
+    Fill(img, RoundRect(32, 32, 31, 31, 16), Color::White());
+    return img;
+  }
+  if (name == "blob") {
+    Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
+        float a = std::clamp(1 - r, 0.0f, 1.0f);
+        img.Set(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+      }
+    return img;
+  }
+  return {};
+}
+
+}  // namespace pw::textures

@@ -1,0 +1,17 @@
+#include "platform/services/AdsClient.hpp"
+
+namespace pw {
+
+const char* AdResultName(AdResult result) {
+  switch (result) {
+    case AdResult::Failed:
+      return "failed";
+    case AdResult::Skipped:
+      return "skipped";
+    case AdResult::Finished:
+      return "finished";
+  }
+  return "failed";
+}
+
+}  // namespace pw

@@ -1,0 +1,33 @@
+// The leaderboard screen: drawn by the platform over the game (dimmed), the top rows with ranks,
+// names and bests, the player's own row highlighted (also below the top rows), and a hint.
+// A tap anywhere, Escape or the gamepad's back button closes it.
+#pragma once
+
+#include "platform/core/Backends.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/services/LocalLeaderboard.hpp"
+
+namespace pw {
+
+class LeaderboardScreen final : public Overlay {
+ public:
+  static constexpr Color kOwnRowColor = Color::Yellow();
+
+  // Opens the screen on these rows; the player's own row is taken from `table.player`.
+  void Show(LeaderboardTable table);
+  void Close() { open_ = false; }
+  const LeaderboardTable& Table() const { return table_; }
+
+  bool Open() const override { return open_; }
+  void Update(World& world, float realDt) override;
+  void Draw(Gui& gui) override;
+
+ private:
+  void DrawRow(Gui& gui, const LeaderboardRow& row, float y, float rowHeight, bool own) const;
+
+  LeaderboardTable table_;
+  bool open_ = false;
+  bool pressed_ = false;  // the pointer went down while the screen was open
+};
+
+}  // namespace pw

@@ -1,0 +1,26 @@
+#include "gameplay/GUI_Countdown.hpp"
+#include "gameplay/GUI_Life.hpp"
+#include "gameplay/GUI_Score.hpp"
+#include "hud/GUI_Info.hpp"
+#include "platform/core/World.hpp"
+#include "scenes/Scenes.hpp"
+
+namespace purrwagon {
+
+// The class-wide game state, as the trace reports it ("Class.member").
+void RegisterGameState(pw::World& world) {
+  world.AddStateProbe("GUI_Countdown.GameOver", [] { return pw::Json(GUI_Countdown::GameOver); });
+  world.AddStateProbe("GUI_Countdown.timeLeft", [] { return pw::Json(GUI_Countdown::timeLeft); });
+  world.AddStateProbe("GUI_Countdown.startedCounting",
+                      [] { return pw::Json(GUI_Countdown::startedCounting); });
+  world.AddStateProbe("GUI_Countdown.ShowTimeUpGUI",
+                      [] { return pw::Json(GUI_Countdown::ShowTimeUpGUI); });
+  world.AddStateProbe("GUI_Countdown.ShowGameOverGUI",
+                      [] { return pw::Json(GUI_Countdown::ShowGameOverGUI); });
+  world.AddStateProbe("GUI_Score.Score", [] { return pw::Json(GUI_Score::Score); });
+  world.AddStateProbe("GUI_Score.BestScore", [] { return pw::Json(GUI_Score::BestScore); });
+  world.AddStateProbe("GUI_Life.Lives", [] { return pw::Json(GUI_Life::Lives); });
+  world.AddStateProbe("GUI_Info.ShowInfo", [] { return pw::Json(GUI_Info::ShowInfo); });
+}
+
+}  // namespace purrwagon

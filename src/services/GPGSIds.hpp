@@ -1,0 +1,12 @@
+// Identifiers issued by the games service for this game.
+#pragma once
+
+#include "scenes/GameConfig.hpp"
+
+namespace purrwagon {
+
+struct GPGSIds {
+  static constexpr const char* leaderboard_high_scores = GameConfig::kLeaderboardId;
+};
+
+}  // namespace purrwagon
