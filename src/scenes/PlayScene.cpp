@@ -2,9 +2,10 @@
 #include "gameplay/GUI_Life.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
+#include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
-#include "platform/input/ButtonCanvas.hpp"
+#include "scenes/PlayScene.hpp"
 #include "scenes/Scenes.hpp"
 
 namespace purrwagon {
@@ -15,20 +16,19 @@ namespace {
 struct SoundDef {
   const char* object;
   const char* clip;
-  float seconds;
   bool loop;
   float volume;
 };
-constexpr SoundDef kMeow{"MeowSound", "meow", 0.6f, false, 1.0f};
-constexpr SoundDef kMusic1{"Music1", "music_drive", 32.0f, true, 0.55f};
-constexpr SoundDef kMusic2{"Music2", "music_loop", 32.0f, true, 0.55f};
-constexpr SoundDef kGameOver{"GameOverSound", "gameover", 1.8f, false, 0.9f};
-constexpr SoundDef kCatch{"CollisionGoodball", "catch", 0.35f, false, 0.9f};
+constexpr SoundDef kMeow{"MeowSound", "meow", false, 1.0f};
+constexpr SoundDef kMusic1{"Music1", "music_drive", true, 0.55f};
+constexpr SoundDef kMusic2{"Music2", "music_loop", true, 0.55f};
+constexpr SoundDef kGameOver{"GameOverSound", "gameover", false, 0.9f};
+constexpr SoundDef kCatch{"CollisionGoodball", "catch", false, 0.9f};
 
 pw::SoundSource& MakeSound(pw::World& world, const SoundDef& d) {
   auto& s = world.CreateObject(d.object).Add<pw::SoundSource>();
   s.clip = d.clip;
-  s.clipLength = d.seconds;
+  s.clipLength = pw::ClipDuration(d.clip);
   s.loop = d.loop;
   s.volume = d.volume;
   return s;
@@ -52,26 +52,22 @@ Hud BuildHud(pw::World& world) {
 }  // namespace
 
 void BuildPlayScene(pw::World& world) {
+  PlaySceneRefs refs;
   Hud hud = BuildHud(world);
   GUI_Countdown& c = *hud.countdown;
+  refs.hud = &c.Object();
+  refs.countdown = &c;
   c.MeowSound = &MakeSound(world, kMeow);
-  c.Music1 = &MakeSound(world, kMusic1);
-  c.Music2 = &MakeSound(world, kMusic2);
+  c.Music1 = refs.driveMusic = &MakeSound(world, kMusic1);
+  c.Music2 = refs.loopMusic = &MakeSound(world, kMusic2);
   c.GameOverSound = &MakeSound(world, kGameOver);
-  MakeSound(world, kCatch);
+  refs.catchSound = &MakeSound(world, kCatch);
 
-  pw::SceneObject& car = world.CreateObject("purrwagon_root");
-  car.SetTag("Player");
-  car.GetTransform().SetPosition({0.0f, 0.5f, 0.0f});
-  c.purrwagon_root = &car;
-
-  pw::SceneObject& left = world.CreateObject("CanvasButtonsLeftHanded");
-  left.Add<pw::ButtonCanvas>();
-  pw::SceneObject& right = world.CreateObject("CanvasButtonsRightHanded");
-  right.Add<pw::ButtonCanvas>();
-  right.SetActive(false);
-  c.CanvasButtonsLeftHanded = &left;
-  c.CanvasButtonsRightHanded = &right;
+  BuildPlayField(world, refs);
+  c.purrwagon_root = refs.car;
+  c.CanvasButtonsLeftHanded = refs.canvasLeftHanded;
+  c.CanvasButtonsRightHanded = refs.canvasRightHanded;
+  BuildPlayScreens(world, refs);
 }
 
 }  // namespace purrwagon

@@ -11,6 +11,8 @@
 #include "platform/app/Options.hpp"
 #include "platform/app/Trace.hpp"
 #include "platform/core/World.hpp"
+#include "platform/services/LocalAds.hpp"
+#include "platform/services/LocalGamesService.hpp"
 
 namespace pw {
 
@@ -40,6 +42,17 @@ std::string PrepareDataDir(const Options& o, Log& log) {
   if (!log.OpenFile((std::filesystem::path(dir) / "purrwagon.log").string()))
     log.Warning("cannot write the log file in " + dir + "; logging to the terminal only");
   return dir;
+}
+
+// The local advertising and games-service clients. Headless runs resolve adverts at once.
+void InstallServices(const Options& o, World& world, Database& db) {
+  LocalAds::Outcome outcome = LocalAds::Outcome::Interactive;
+  if (!o.ads.empty())
+    LocalAds::ParseOutcome(o.ads, &outcome);
+  else if (o.headless)
+    outcome = LocalAds::Outcome::Finish;
+  world.SetAds(std::make_unique<LocalAds>(world, outcome));
+  world.SetGames(std::make_unique<LocalGamesService>(world, db, o.player, o.signInFails));
 }
 
 struct Session {
@@ -72,6 +85,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.screenHeight = s.options.height > 0 ? s.options.height : 1080;
   config.seed = s.options.seed;
   World world(config, db, log);
+  InstallServices(s.options, world, db);
   registerGame(world);
   world.LoadSceneNow(s.options.scene);
   return RunFrames(s, world);

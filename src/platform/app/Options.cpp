@@ -35,6 +35,10 @@ std::string UsageText() {
          "                       (default $XDG_DATA_HOME/purrwagon)\n"
          "  --input FILE         replay keys and touches from an input script\n"
          "  --trace FILE         write one JSON line per frame to FILE (- for standard output)\n"
+         "  --ads OUTCOME        every advert resolves at once: finish, skip, fail or unready\n"
+         "                       (headless runs default to finish)\n"
+         "  --player NAME        the profile name at the local games service\n"
+         "  --signin fail        make signing in to the games service fail\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }
@@ -101,6 +105,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount) {
       if (!value(v)) return r;
       if (v.empty()) return r.error = Bad(a, "expected a file or -", v), r;
       o.tracePath = v;
+    } else if (a == "--ads") {
+      if (!value(v)) return r;
+      if (v != "finish" && v != "skip" && v != "fail" && v != "unready")
+        return r.error = Bad(a, "expected finish, skip, fail or unready", v), r;
+      o.ads = v;
+    } else if (a == "--player") {
+      if (!value(v)) return r;
+      if (v.empty() || v.size() > 64) return r.error = Bad(a, "expected a name of 1 to 64 characters", v), r;
+      o.player = v;
+    } else if (a == "--signin") {
+      if (!value(v)) return r;
+      if (v != "fail") return r.error = Bad(a, "expected fail", v), r;
+      o.signInFails = true;
     } else {
       r.error = a + ": unknown flag (see --help)";
       return r;

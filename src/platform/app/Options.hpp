@@ -19,6 +19,9 @@ struct Options {
   std::string dataDir;  // empty: the default data directory
   std::string inputScript;
   std::string tracePath;  // "-" is standard output
+  std::string ads;               // advert outcome for automation: finish|skip|fail|unready
+  std::string player;            // profile name at the games service (default: the user's)
+  bool signInFails = false;      // --signin fail
   bool help = false;
   bool version = false;
 };

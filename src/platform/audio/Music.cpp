@@ -189,8 +189,9 @@ Buffer RenderSong(const Song& song, const std::atomic<bool>* cancel) {
 // [SECTION] writing songs
 
 int Chord::Tone(int index) const {
-  static constexpr int kMajor[3] = {0, 4, 7}, kMinor[3] = {0, 3, 7};
-  return root + 12 * (index / 3) + (minor ? kMinor : kMajor)[index % 3];
+  const int degree = index % 3;
+  const int offset = degree == 0 ? 0 : degree == 1 ? (minor ? 3 : 4) : 7;
+  return root + 12 * (index / 3) + offset;
 }
 
 namespace {

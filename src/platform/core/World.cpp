@@ -349,10 +349,11 @@ void World::Frame(float dt) {
   bool paused = OverlayOpen() || time_.paused;
   time_.deltaTime = paused ? 0.0f : dt;
   input_.BeginFrame(dt, width_, height_);
+  const bool overlayHadInput = OverlayOpen();
   for (auto* o : overlays_)
     if (o->Open()) o->Update(*this, dt);
-  if (OverlayOpen())
-    input_.ConsumePointer();
+  if (overlayHadInput || OverlayOpen())
+    input_.HideFromGame();
   else
     UpdateCanvases();
   if (audio_) audio_->SetPaused(OverlayOpen() || time_.paused);

@@ -64,6 +64,7 @@ void Input::SetExternalAxis(const std::string& axis, float value) {
 void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
   down_.fill(false);
   up_.fill(false);
+  hidden_ = false;
   for (const auto& k : rawKeys_) {
     auto i = Index(k.key);
     if (k.down) {
@@ -135,7 +136,7 @@ float Input::GetAxis(const std::string& axis) const {
 }
 
 bool Input::AnyKeyDown() const {
-  return std::any_of(down_.begin() + 1, down_.end(), [](bool b) { return b; });
+  return !hidden_ && std::any_of(down_.begin() + 1, down_.end(), [](bool b) { return b; });
 }
 
 }  // namespace pw

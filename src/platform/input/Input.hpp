@@ -91,16 +91,16 @@ class Input {
   void BeginFrame(float dt, int screenWidth, int screenHeight);
 
   // [SECTION] what components read
-  bool GetKeyDown(Key key) const { return down_[Index(key)]; }
-  bool GetKey(Key key) const { return held_[Index(key)]; }
-  bool GetKeyUp(Key key) const { return up_[Index(key)]; }
+  bool GetKeyDown(Key key) const { return !hidden_ && down_[Index(key)]; }
+  bool GetKey(Key key) const { return !hidden_ && held_[Index(key)]; }
+  bool GetKeyUp(Key key) const { return !hidden_ && up_[Index(key)]; }
   bool GetKeyDown(const std::string& name) const { return GetKeyDown(KeyFromName(name)); }
   // "Horizontal" (left/right, A/D) or "Vertical" (down/up, S/W).
   float GetAxisRaw(const std::string& axis) const;
   float GetAxis(const std::string& axis) const;  // smoothed towards the raw value
-  int TouchCount() const { return static_cast<int>(touches_.size()); }
+  int TouchCount() const { return hidden_ ? 0 : static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int index) const { return touches_.at(index); }
-  const std::vector<Touch>& Touches() const { return touches_; }
+  const std::vector<Touch>& Touches() const { return hidden_ ? none_ : touches_; }
 
   // The GUI pointer follows touch 0 (a mouse press is touch 0): GUI pixels, origin top-left.
   Vec2 PointerPosition() const { return pointer_; }
@@ -114,6 +114,12 @@ class Input {
     consumed_ = true;
   }
   bool AnyKeyDown() const;
+  // Hides this frame's keys, touches and pointer from the game: a platform overlay (an advert,
+  // the leaderboard) had them, including the press that closed it.
+  void HideFromGame() {
+    hidden_ = true;
+    ConsumePointer();
+  }
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
@@ -130,6 +136,8 @@ class Input {
   std::vector<RawTouch> rawTouches_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
   std::vector<Touch> touches_;
+  const std::vector<Touch> none_;
+  bool hidden_ = false;
   float horizontal_ = 0, vertical_ = 0;
   float rawH_ = 0, rawV_ = 0;
   float externalH_ = 0, externalV_ = 0;

@@ -35,11 +35,14 @@ void LeaderboardScreen::Show(LeaderboardTable table) {
 }
 
 void LeaderboardScreen::Update(World& world, float) {
-  const Input& in = world.Input();
+  Input& in = world.Input();
   if (in.GetKeyDown(Key::Escape)) return Close();
   // Only a tap that began on this screen closes it, not the release of the press that opened it.
   if (in.PointerDown()) pressed_ = true;
-  if (in.PointerUp() && pressed_) Close();
+  if (in.PointerUp() && pressed_) {
+    Close();
+    in.ConsumePointer();  // the closing tap must not also press a button of the game beneath
+  }
 }
 
 void LeaderboardScreen::DrawRow(Gui& gui, const LeaderboardRow& row, float y, float rowHeight,

@@ -141,7 +141,7 @@ void LocalAds::Update(World& world, float realDt) {
     timeLeft_ = 0;
     return Close(AdResult::Finished);  // watched to the end: it closes by itself
   }
-  const Input& in = world.Input();
+  Input& in = world.Input();
   if (in.GetKeyDown(Key::Escape)) return Close(AdResult::Skipped);
   Rect button = CloseButton(static_cast<float>(world.ScreenWidth()),
                             static_cast<float>(world.ScreenHeight()));
@@ -150,7 +150,10 @@ void LocalAds::Update(World& world, float realDt) {
   if (in.PointerUp()) {
     bool hit = pressed_ && button.Contains(in.PointerPosition().x, in.PointerPosition().y);
     pressed_ = false;
-    if (hit) Close(AdResult::Skipped);
+    if (hit) {
+      Close(AdResult::Skipped);
+      in.ConsumePointer();  // the closing tap must not also press a button of the game beneath
+    }
   }
 }
 

@@ -193,7 +193,9 @@ struct Damage {
   void (*make)(const std::string& path);  // leaves a damaged file at path
 };
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os) {
+  *os << d.name;
+}
 
 class DamagedDatabaseTest : public DatabaseTest, public ::testing::WithParamInterface<Damage> {
  protected:

@@ -130,7 +130,9 @@ struct OutcomeCase {
   bool drawn;
 };
 
-void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AdOutcomeTest : public LocalAdsTest, public ::testing::WithParamInterface<OutcomeCase> {
  public:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.hpp"
 #include "platform/core/World.hpp"
 
 namespace fs = std::filesystem;
@@ -188,6 +189,10 @@ TEST_F(LocalGamesServiceTest, EveryCallIsATraceEvent) {
 // [SECTION] the leaderboard screen
 class LeaderboardScreenTest : public LocalGamesServiceTest {
  protected:
+  void TearDown() override {
+    me.reset();  // the world goes before its database
+    LocalGamesServiceTest::TearDown();
+  }
   // Players P01 … P13 with falling scores; "me" takes rank `myRank` among them.
   void Fill(int myRank) {
     LocalLeaderboard board(*db);
@@ -325,6 +330,29 @@ TEST_F(LeaderboardScreenTest, ClosesOnATapOrEscapeButNotOnTheReleaseThatOpenedIt
     me->Frame();
     ASSERT_FALSE(me->world.OverlayOpen());
   }
+}
+
+// A full-screen button of the game beneath the overlay.
+class ScreenButton final : public Component {
+ public:
+  void OnGui(Gui& gui) override { clicks += gui.Button({0, 0, 1920, 1080}, "", TextStyle{}); }
+  int clicks = 0;
+};
+
+TEST_F(LeaderboardScreenTest, TheClosingTapDoesNotPressTheGameBeneath) {
+  Fill(5);
+  auto& button = me->world.CreateObject("Button").Add<ScreenButton>();
+  me->games->ShowLeaderboard(kBoard);
+  me->world.Input().TouchDown(0, 500, 500);
+  me->Frame();
+  me->world.Input().TouchUp(0, 500, 500);
+  me->Frame();
+  ASSERT_FALSE(me->world.OverlayOpen());
+  EXPECT_EQ(button.clicks, 0);
+  me->world.Input().TouchDown(0, 500, 500);  // with the screen closed the button works
+  me->world.Input().TouchUp(0, 500, 500);
+  me->Frame();
+  EXPECT_EQ(button.clicks, 1);
 }
 
 }  // namespace

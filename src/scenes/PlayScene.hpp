@@ -1,0 +1,33 @@
+// The play scene ("Level1") is built in parts, each in its own file: the HUD and sounds
+// (PlayScene.cpp), the field with the car, the balls and the cameras (PlayField.cpp), and the
+// game-over screen with its services (PlayScreens.cpp).
+#pragma once
+
+namespace pw {
+class World;
+class SceneObject;
+class SoundSource;
+}  // namespace pw
+
+namespace purrwagon {
+
+class GUI_Countdown;
+
+// What the parts hand each other.
+struct PlaySceneRefs {
+  pw::SceneObject* hud = nullptr;  // carries GUI_Countdown (and what answers "ShowAd")
+  GUI_Countdown* countdown = nullptr;
+  pw::SoundSource* catchSound = nullptr;  // on "CollisionGoodball"
+  pw::SoundSource* loopMusic = nullptr;   // "Music2"
+  pw::SoundSource* driveMusic = nullptr;  // "Music1"
+  pw::SceneObject* car = nullptr;         // "purrwagon_root"
+  pw::SceneObject* canvasLeftHanded = nullptr;
+  pw::SceneObject* canvasRightHanded = nullptr;
+};
+
+// The terrain, the loop, the car, the button canvases, the spawners and the cameras.
+void BuildPlayField(pw::World& world, PlaySceneRefs& refs);
+// The game-over screen and the advertising components of the play scene.
+void BuildPlayScreens(pw::World& world, PlaySceneRefs& refs);
+
+}  // namespace purrwagon
