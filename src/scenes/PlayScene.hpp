@@ -1,6 +1,6 @@
 // The play scene ("Level1") is built in parts, each in its own file: the HUD and sounds
-// (PlayScene.cpp), the field with the car, the balls and the cameras (PlayField.cpp), and the
-// game-over screen with its services (PlayScreens.cpp).
+// (PlayScene.cpp), the field and the balls (PlayField.cpp), the car and the cameras
+// (PlayCar.cpp), and the game-over screen with its services (PlayScreens.cpp).
 #pragma once
 
 namespace pw {
@@ -25,8 +25,11 @@ struct PlaySceneRefs {
   pw::SceneObject* canvasRightHanded = nullptr;
 };
 
-// The terrain, the loop, the car, the button canvases, the spawners and the cameras.
+// The terrain, the loops, the special balls and the ball spawners (PlayField.cpp); it calls
+// BuildPlayCar first.
 void BuildPlayField(pw::World& world, PlaySceneRefs& refs);
+// The car, its driver input and button canvases, the reset point and the cameras (PlayCar.cpp).
+void BuildPlayCar(pw::World& world, PlaySceneRefs& refs);
 // The game-over screen and the advertising components of the play scene.
 void BuildPlayScreens(pw::World& world, PlaySceneRefs& refs);
 
