@@ -21,7 +21,7 @@ test: build
 	cd $(BUILD) && $(XRUN) ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: deps
-	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPW_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPW_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@bash scripts/run-benchmarks $(BUILD)-bench
 

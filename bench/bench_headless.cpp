@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,6 +67,7 @@ void BM_WholeHeadlessGame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     pid_t pid = fork();
     if (pid == 0) {
+      freopen("/dev/null", "w", stderr);  // the game's log lines are not the benchmark's output
       execl(PW_BINARY, PW_BINARY, "--headless", "--scene", "2", "--seconds", "62", "--data-dir",
             dir.c_str(), static_cast<char*>(nullptr));
       _exit(127);
