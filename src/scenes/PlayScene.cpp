@@ -5,6 +5,7 @@
 #include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
+#include "scenes/MusicSwitch.hpp"
 #include "scenes/PlayScene.hpp"
 #include "scenes/Scenes.hpp"
 
@@ -62,6 +63,9 @@ void BuildPlayScene(pw::World& world) {
   c.Music2 = refs.loopMusic = &MakeSound(world, kMusic2);
   c.GameOverSound = &MakeSound(world, kGameOver);
   refs.catchSound = &MakeSound(world, kCatch);
+  auto& music = world.CreateObject("MusicSwitch").Add<MusicSwitch>();
+  music._AudioSource1 = c.Music1;
+  music._AudioSource2 = c.Music2;
 
   BuildPlayField(world, refs);
   c.purrwagon_root = refs.car;

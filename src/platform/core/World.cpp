@@ -376,6 +376,12 @@ void World::Frame(float dt) {
   ++time_.frameCount;
 }
 
+// [SECTION] screen capture
+
+void World::RequestScreenshot(std::string path, int scale) {
+  screenshots_.push_back({std::move(path), scale});
+}
+
 // [SECTION] automation
 
 void World::AddStateProbe(const std::string& key, StateProbe probe) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Backends.hpp"
@@ -155,6 +156,15 @@ class World {
   // Called by SceneObject::Add (creation hook now, or after the build in progress).
   void OnComponentAdded(Component& component);
 
+  // [SECTION] screen capture
+  struct ScreenshotRequest {
+    std::string path;  // relative paths are resolved in the data directory
+    int scale = 1;     // the picture is scale × the window size
+  };
+  // Asks the backend to capture this frame once it is drawn.
+  void RequestScreenshot(std::string path, int scale);
+  std::vector<ScreenshotRequest> TakeScreenshotRequests() { return std::exchange(screenshots_, {}); }
+
   // [SECTION] automation
   // The velocity of an object's rigid body (zero without one); the physics layer provides it.
   using VelocityProbe = std::function<Vec3(const SceneObject&)>;
@@ -210,6 +220,7 @@ class World {
   int pendingLoad_ = -1;
   std::vector<std::pair<std::string, StateProbe>> probes_;
   VelocityProbe velocityProbe_;
+  std::vector<ScreenshotRequest> screenshots_;
 };
 
 }  // namespace pw

@@ -1,0 +1,9 @@
+#include "scenes/TakeScreenshot.hpp"
+
+#include "platform/core/World.hpp"
+
+namespace purrwagon {
+
+void TakeScreenshot::OnStart() { World().RequestScreenshot("Screenshot.png", kScale); }
+
+}  // namespace purrwagon
