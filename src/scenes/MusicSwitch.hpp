@@ -11,7 +11,9 @@ class MusicSwitch final : public pw::Component {
   pw::SoundSource* _AudioSource1 = nullptr;
   pw::SoundSource* _AudioSource2 = nullptr;
 
-  MusicSwitch() { Expose("SwitchMusicFunction", [this] { SwitchMusicFunction(); }); }
+  MusicSwitch() {
+    Expose("SwitchMusicFunction", [this] { SwitchMusicFunction(); });
+  }
   void OnFrame() override;
   void SwitchMusicFunction();
 };

@@ -3,6 +3,8 @@
 
 namespace purrwagon {
 
-void BuildPlayField(pw::World& world, PlaySceneRefs& refs) { BuildPlayCar(world, refs); }
+void BuildPlayField(pw::World& world, PlaySceneRefs& refs) {
+  BuildPlayCar(world, refs);
+}
 
 }  // namespace purrwagon

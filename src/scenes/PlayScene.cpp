@@ -1,3 +1,4 @@
+#include "scenes/PlayScene.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Life.hpp"
 #include "gameplay/GUI_Score.hpp"
@@ -6,7 +7,6 @@
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
 #include "scenes/MusicSwitch.hpp"
-#include "scenes/PlayScene.hpp"
 #include "scenes/Scenes.hpp"
 
 namespace purrwagon {

@@ -4,6 +4,8 @@
 
 namespace purrwagon {
 
-void TakeScreenshot::OnStart() { World().RequestScreenshot("Screenshot.png", kScale); }
+void TakeScreenshot::OnStart() {
+  World().RequestScreenshot("Screenshot.png", kScale);
+}
 
 }  // namespace purrwagon

@@ -1,5 +1,6 @@
 #include "platform/app/App.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -7,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/FrameStats.hpp"
 #include "platform/app/HeadlessBackend.hpp"
 #include "platform/app/Options.hpp"
+#include "platform/app/Screenshots.hpp"
 #include "platform/app/Trace.hpp"
 #include "platform/core/World.hpp"
 #include "platform/services/LocalAds.hpp"
@@ -57,29 +60,57 @@ void InstallServices(const Options& o, World& world, Database& db) {
 
 struct Session {
   Options options;
+  std::string dataDir;
   std::unique_ptr<Backend> backend;
   std::unique_ptr<TraceWriter> trace;
+  FrameStats stats;
+  bool screenshotTaken = false;
 };
 
+// The captures asked for this frame: the game's, the player's F12, and --screenshot-at.
+void TakeScreenshots(Session& s, World& world) {
+  if (world.Input().GetKeyDown(Key::F12))
+    world.RequestScreenshot(NextPlayerScreenshot(s.dataDir), 1);
+  if (!s.screenshotTaken && s.options.screenshotAt >= 0 &&
+      world.Time().time + 1e-6 >= s.options.screenshotAt) {
+    s.screenshotTaken = true;
+    world.RequestScreenshot(s.options.screenshotPath, 1);
+  }
+  for (const auto& shot : world.TakeScreenshotRequests()) {
+    std::string path = ResolveScreenshotPath(s.dataDir, shot.path);
+    if (path.empty() || !s.backend->Screenshot(path, shot.scale))
+      world.Log().Warning("cannot write the screenshot " + shot.path +
+                          (s.options.headless ? " (headless runs draw nothing)" : ""));
+  }
+}
+
 int RunFrames(Session& s, World& world) {
+  using Clock = std::chrono::steady_clock;
   const double end = s.options.seconds;
+  auto last = Clock::now();
   while (true) {
     if (end >= 0 && world.Time().time + 1e-6 >= end) break;
-    if (!s.backend->PollEvents(world)) break;
+    if (!s.backend->PollEvents(world) || world.QuitRequested()) break;
     float dt = s.backend->NextDeltaTime();
+    world.Time().paused = s.backend->Suspended();
     FrameStart start = CaptureFrameStart(world, dt);
     world.Frame(dt);
     if (s.trace) s.trace->Write(FrameRecord(start, world));
     world.Events().Clear();
     s.backend->Present(world);
+    TakeScreenshots(s, world);
+    auto now = Clock::now();
+    s.stats.Add(std::chrono::duration<double>(now - last).count());
+    last = now;
   }
+  if (s.options.stats) std::printf("purrwagon: %s\n", s.stats.Summary().c_str());
   return 0;
 }
 
 int Run(Session& s, const GameRegistration& registerGame) {
   Log log;
-  std::string dir = PrepareDataDir(s.options, log);
-  Database db = Database::Open(dir, log);
+  s.dataDir = PrepareDataDir(s.options, log);
+  Database db = Database::Open(s.dataDir, log);
   World::Config config;
   config.screenWidth = s.options.width > 0 ? s.options.width : 1920;
   config.screenHeight = s.options.height > 0 ? s.options.height : 1080;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 namespace pw {
 
@@ -39,6 +40,8 @@ std::string UsageText() {
          "                       (headless runs default to finish)\n"
          "  --player NAME        the profile name at the local games service\n"
          "  --signin fail        make signing in to the games service fail\n"
+         "  --stats              print frame-time statistics at exit\n"
+         "  --screenshot-at T:PATH  write a screenshot at game time T\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }
@@ -105,6 +108,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount) {
       if (!value(v)) return r;
       if (v.empty()) return r.error = Bad(a, "expected a file or -", v), r;
       o.tracePath = v;
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (a == "--screenshot-at") {
+      if (!value(v)) return r;
+      auto colon = v.find(':');
+      if (colon == std::string::npos || !ParseReal(v.substr(0, colon), d) || d < 0 ||
+          colon + 1 >= v.size())
+        return r.error = Bad(a, "expected T:PATH with T >= 0", v), r;
+      o.screenshotAt = d;
+      o.screenshotPath = std::filesystem::absolute(v.substr(colon + 1)).string();
     } else if (a == "--ads") {
       if (!value(v)) return r;
       if (v != "finish" && v != "skip" && v != "fail" && v != "unready")
@@ -112,7 +125,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount) {
       o.ads = v;
     } else if (a == "--player") {
       if (!value(v)) return r;
-      if (v.empty() || v.size() > 64) return r.error = Bad(a, "expected a name of 1 to 64 characters", v), r;
+      if (v.empty() || v.size() > 64)
+        return r.error = Bad(a, "expected a name of 1 to 64 characters", v), r;
       o.player = v;
     } else if (a == "--signin") {
       if (!value(v)) return r;

@@ -18,10 +18,13 @@ struct Options {
   int scene = 0;
   std::string dataDir;  // empty: the default data directory
   std::string inputScript;
-  std::string tracePath;  // "-" is standard output
-  std::string ads;               // advert outcome for automation: finish|skip|fail|unready
-  std::string player;            // profile name at the games service (default: the user's)
-  bool signInFails = false;      // --signin fail
+  std::string tracePath;       // "-" is standard output
+  std::string ads;             // advert outcome for automation: finish|skip|fail|unready
+  std::string player;          // profile name at the games service (default: the user's)
+  bool signInFails = false;    // --signin fail
+  bool stats = false;          // print frame-time statistics at exit
+  double screenshotAt = -1;    // --screenshot-at T:PATH: game time of one capture
+  std::string screenshotPath;  // absolute
   bool help = false;
   bool version = false;
 };

@@ -144,6 +144,10 @@ class World {
   int ActiveSceneIndex() const { return sceneIndex_; }
   const std::string& ActiveSceneName() const;
 
+  // The game asks to end the program (Escape on the title screen); the loop stops after this frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
   // [SECTION] the frame
   void Frame(float dt);
   // The GUI pass of the last frame (what the backend draws and the trace records).
@@ -221,6 +225,7 @@ class World {
   std::vector<std::pair<std::string, StateProbe>> probes_;
   VelocityProbe velocityProbe_;
   std::vector<ScreenshotRequest> screenshots_;
+  bool quitRequested_ = false;
 };
 
 }  // namespace pw
