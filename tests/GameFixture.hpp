@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/World.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "scenes/Game.hpp"
 
 namespace purrwagon::testing {

@@ -25,13 +25,10 @@ pw::Sequence GUI_Countdown::StartRoutine() {
   ShowTimeUpGUI = false;
   ShowGameOverGUI = false;
   MeowSound->Play();
-  if (GUI_Info::ShowInfo) {
-    co_await pw::Wait(kInfoDelaySeconds);
-    // Still set: the overlay has not cleared it yet, so start at once.
-    if (!GUI_Info::ShowInfo) co_await pw::Wait(0.0f);
-  } else {
-    co_await pw::Wait(0.0f);
-  }
+  const bool delayed = GUI_Info::ShowInfo;
+  if (delayed) co_await pw::Wait(kInfoDelaySeconds);
+  // After the delay, a flag still set means the overlay has not cleared it yet: start at once.
+  if (!delayed || !GUI_Info::ShowInfo) co_await pw::Wait(0.0f);
   startCounting = true;
   startedCounting = true;
   Music1->Play();

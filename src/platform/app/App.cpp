@@ -14,6 +14,8 @@
 #include "platform/app/Screenshots.hpp"
 #include "platform/app/Trace.hpp"
 #include "platform/core/World.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/RigidBody.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/LocalGamesService.hpp"
 
@@ -116,6 +118,11 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.screenHeight = s.options.height > 0 ? s.options.height : 1080;
   config.seed = s.options.seed;
   World world(config, db, log);
+  PhysicsWorld::Install(world);
+  world.SetVelocityProbe([](const SceneObject& o) {
+    const RigidBody* body = o.Get<RigidBody>();
+    return body ? body->Velocity() : Vec3{};
+  });
   InstallServices(s.options, world, db);
   registerGame(world);
   world.LoadSceneNow(s.options.scene);

@@ -136,7 +136,7 @@ class Input {
   std::vector<RawTouch> rawTouches_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
   std::vector<Touch> touches_;
-  const std::vector<Touch> none_;
+  std::vector<Touch> none_;  // what the game sees while an overlay has the input
   bool hidden_ = false;
   float horizontal_ = 0, vertical_ = 0;
   float rawH_ = 0, rawV_ = 0;

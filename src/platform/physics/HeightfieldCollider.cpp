@@ -1,0 +1,42 @@
+#include "platform/physics/HeightfieldCollider.hpp"
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.hpp"
+#include "platform/core/World.hpp"
+#include "platform/physics/detail/State.hpp"
+
+namespace pw {
+
+HeightfieldCollider::HeightfieldCollider(Def def)
+    : Collider(def.center, def.isTrigger), def_(std::move(def)) {}
+
+bool HeightfieldCollider::BuildShape(physics_detail::ShapeData& out) const {
+  const int cols = def_.columns, rows = def_.rows;
+  if (cols < 2 || rows < 2 || !(def_.spacing > 0) ||
+      def_.heights.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows)) {
+    World().Log().Error("HeightfieldCollider on " + Object().Name() +
+                        ": needs at least 2x2 samples, rows*columns heights and a spacing > 0");
+    return false;
+  }
+  out.heights = def_.heights;  // Bullet does not copy the heights
+  auto [lo, hi] = std::minmax_element(out.heights.begin(), out.heights.end());
+  float minH = *lo, maxH = *hi;
+  auto shape = std::make_unique<btHeightfieldTerrainShape>(cols, rows, out.heights.data(), minH,
+                                                           maxH, 1, false);
+  shape->setLocalScaling(btVector3(def_.spacing, 1, def_.spacing));
+  shape->buildAccelerator();
+  out.edges = std::make_unique<btTriangleInfoMap>();
+  btGenerateInternalEdgeInfo(shape.get(), out.edges.get());
+  // Bullet centres the grid on its bounding box; ours starts at the object's origin.
+  out.offset = physics_detail::Translation(btVector3(
+      0.5f * def_.spacing * (cols - 1), 0.5f * (minH + maxH), 0.5f * def_.spacing * (rows - 1)));
+  out.shape = std::move(shape);
+  out.concave = true;
+  return true;
+}
+
+}  // namespace pw

@@ -1,0 +1,33 @@
+// HeightfieldCollider: terrain from a grid of heights. Sample (i, j) sits at
+// (i·spacing, heights[j·columns + i], j·spacing) in the object's frame (plus the centre offset),
+// so the grid starts at the object's origin and runs along +x (columns) and +z (rows).
+#pragma once
+
+#include <vector>
+
+#include "platform/physics/Collider.hpp"
+
+namespace pw {
+
+class HeightfieldCollider final : public Collider {
+ public:
+  struct Def {
+    int columns = 0;             // samples along x (at least 2)
+    int rows = 0;                // samples along z (at least 2)
+    std::vector<float> heights;  // rows·columns, row by row
+    float spacing = 1.0f;        // metres between samples
+    Vec3 center;
+    bool isTrigger = false;
+  };
+  explicit HeightfieldCollider(Def def);
+
+  int Columns() const { return def_.columns; }
+  int Rows() const { return def_.rows; }
+  float Spacing() const { return def_.spacing; }
+
+ private:
+  bool BuildShape(physics_detail::ShapeData& out) const override;
+  Def def_;
+};
+
+}  // namespace pw

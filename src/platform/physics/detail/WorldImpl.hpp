@@ -1,0 +1,90 @@
+// Internal to the physics layer: the Bullet world of a PhysicsWorld, the registry of the
+// physics components' states and the parts of a step.
+#pragma once
+
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/detail/ContactTracker.hpp"
+#include "platform/physics/detail/State.hpp"
+
+namespace pw {
+class World;
+}
+
+namespace pw::physics_detail {
+
+// Broadphase filter: groups and masks, plus no pairs between a body and the triggers riding on
+// it, and none between two kinematic solids (neither would feel the other).
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldImpl {
+  explicit WorldImpl(World& w);
+  ~WorldImpl();
+  WorldImpl(const WorldImpl&) = delete;
+
+  // [SECTION] registry (the states register themselves on creation)
+  void Register(BodyState& b);
+  void Unregister(BodyState& b);
+  void Register(ColliderState& c);
+  void Unregister(ColliderState& c);
+  void Register(WheelState& w);
+  void Unregister(WheelState& w);
+
+  // [SECTION] the step (PhysicsWorld.cpp)
+  void Step(float dt);
+  void PrepareBodies(float dt);
+  void WriteBack();
+  void Dispatch(const std::vector<TrackedEvent>& events);
+
+  // [SECTION] keeping Bullet in line with the scene (WorldSync.cpp)
+  void Sync();
+  void ResolveCollider(ColliderState& c);
+  void DetachCollider(ColliderState& c);
+  void RebuildBody(BodyState& b);
+  void AddBody(BodyState& b);
+  void RemoveBody(BodyState& b);
+  void FollowTransforms();
+  void MarkSubtreePending(SceneObject& root);
+
+  // [SECTION] vehicles (Vehicles.cpp)
+  void SyncWheels();
+  void DetachWheel(WheelState& w);
+  void RebuildVehicle(BodyState& b);
+  void AddVehicle(BodyState& b);
+  void RemoveVehicle(BodyState& b);
+  void PrepareVehicles(float dt);
+  void PoseWheels();
+  void ResetSuspension(BodyState& b);
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+  btVector3 gravity{0, -9.81f, 0};
+
+  std::vector<BodyState*> bodies;  // in creation order
+  std::vector<ColliderState*> colliders;
+  std::vector<WheelState*> wheels;
+  ContactTracker tracker;
+  std::vector<TrackedEvent> events;
+  std::vector<PhysicsEvent> lastEvents;
+  int64_t steps = 0;
+  bool dispatching = false;
+  bool stateLostWhileDispatching = false;  // a hook destroyed components at once
+};
+
+// The nearest RigidBody on `object` or up its parents.
+RigidBody* BodyAbove(SceneObject& object);
+// The pose of `object` in the frame of `ancestor` (both world poses from the Transforms).
+btTransform RelativePose(SceneObject& ancestor, SceneObject& object);
+btTransform WorldPose(SceneObject& object);
+// Sets Bullet's (process-wide) contact-added callback to our internal-edge fix.
+void InstallContactCallback();
+
+}  // namespace pw::physics_detail
