@@ -22,7 +22,7 @@ Image ButtonDisc(Color rim = {1, 1, 1, 0.85f}) {
   Image img(kIcon, kIcon);
   float c = kIcon * 0.5f;
   Fill(img, Circle(c, c + 2, c - 4), {0, 0, 0, 0.35f}, 4);
-  Fill(img, Circle(c, c, c - 5), [c](float, float y) {
+  Fill(img, Circle(c, c, c - 5), [](float, float y) {
     float t = y / kIcon;
     return Color{0.10f + 0.08f * (1 - t), 0.09f + 0.05f * (1 - t), 0.22f + 0.12f * (1 - t), 0.72f};
   });
