@@ -1,3 +1,4 @@
+#include "cosmetics/FurSelectorScript.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Life.hpp"
 #include "gameplay/GUI_Score.hpp"
@@ -21,6 +22,8 @@ void RegisterGameState(pw::World& world) {
   world.AddStateProbe("GUI_Score.BestScore", [] { return pw::Json(GUI_Score::BestScore); });
   world.AddStateProbe("GUI_Life.Lives", [] { return pw::Json(GUI_Life::Lives); });
   world.AddStateProbe("GUI_Info.ShowInfo", [] { return pw::Json(GUI_Info::ShowInfo); });
+  world.AddStateProbe("FurSelectorScript.FurSelectorBtnString",
+                      [] { return pw::Json(FurSelectorScript::FurSelectorBtnString); });
 }
 
 }  // namespace purrwagon

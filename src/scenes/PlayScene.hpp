@@ -7,6 +7,7 @@ namespace pw {
 class World;
 class SceneObject;
 class SoundSource;
+class Camera;
 }  // namespace pw
 
 namespace purrwagon {
@@ -23,6 +24,10 @@ struct PlaySceneRefs {
   pw::SceneObject* car = nullptr;         // "purrwagon_root"
   pw::SceneObject* canvasLeftHanded = nullptr;
   pw::SceneObject* canvasRightHanded = nullptr;
+  pw::SceneObject* scripts = nullptr;     // "Scripts": TouchControls (and the bad-ball spawner)
+  pw::SceneObject* carModel = nullptr;    // the car's model, with the tail's AnimationPlayer
+  pw::SoundSource* motorSound = nullptr;  // the engine sound ("MotorSound")
+  pw::Camera* camera = nullptr;           // the play camera ("Main Camera")
 };
 
 // The terrain, the loops, the special balls and the ball spawners (PlayField.cpp); it calls

@@ -1,17 +1,73 @@
-#include "hud/GUI_TitleScreenshot.hpp"
+#include "cosmetics/FurUnlockerScript.hpp"
+#include "cosmetics/TurnTable.hpp"
+#include "hud/GUI_Start.hpp"
+#include "hud/GradientBackground.hpp"
 #include "hud/VersionNumberScript.hpp"
 #include "platform/core/World.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Light.hpp"
+#include "scenes/CarModel.hpp"
+#include "scenes/FurSelectorObject.hpp"
 #include "scenes/GameConfig.hpp"
 #include "scenes/Scenes.hpp"
 
 namespace purrwagon {
 
-void BuildTitleScene(pw::World& world) {
+namespace {
+
+// [SECTION] tuning of the title scene
+constexpr pw::Vec3 kCameraPosition{0.0f, 1.6f, 3.6f};
+constexpr pw::Vec3 kCameraTarget{0.0f, 0.75f, 0.0f};
+constexpr pw::Color kSkyTop{0.16f, 0.1f, 0.38f, 1};
+constexpr pw::Color kSkyBottom{0.95f, 0.55f, 0.65f, 1};
+constexpr float kTurnDegreesPerSecond = 20.0f;
+constexpr pw::Vec3 kSunDirection{-0.4f, -1.0f, -0.6f};
+constexpr pw::Color kAmbient{0.35f, 0.33f, 0.4f, 1};
+
+void BuildTitleScreen(pw::World& world) {
   pw::SceneObject& title = world.CreateObject("TitleScreen");
+  auto& start = title.Add<GUI_Start>();
+  start.MySkin = &world.Skin("HUD");
+  start.LeaderboardTexture = "leaderboard";
+  start.LeftHanded0Texture = "lefthanded";
+  start.LeftHanded1Texture = "righthanded";
+  start.SelectFurButtonTexture = "furbar";
   auto& version = title.Add<VersionNumberScript>();
   version.VersionNumber = GameConfig::kVersionNumber;
   version.BuildNumber = GameConfig::kBuildNumber;
-  title.Add<GUI_TitleScreenshot>().MySkin = &world.Skin("HUD");
+  title.Add<FurUnlockerScript>().testMode = GameConfig::kAdsTestMode;
+}
+
+// The car turning slowly in front of the camera, lit by a sun and an ambient light.
+void BuildShowcase(pw::World& world) {
+  pw::SceneObject& cam = world.CreateObject("Main Camera");
+  cam.GetTransform().SetPosition(kCameraPosition);
+  cam.GetTransform().LookAt(kCameraTarget);
+  cam.Add<pw::Camera>();
+  auto& gradient = cam.Add<GradientBackground>();
+  gradient.topColor = kSkyTop;
+  gradient.bottomColor = kSkyBottom;
+  gradient.shader = "Unlit/VertexColor";
+
+  pw::SceneObject& sun = world.CreateObject("Sun");
+  sun.GetTransform().SetRotation(pw::Quat::LookRotation(kSunDirection));
+  sun.Add<pw::Light>().kind = pw::Light::Kind::Sun;
+  auto& ambient = world.CreateObject("Ambient").Add<pw::Light>();
+  ambient.kind = pw::Light::Kind::Ambient;
+  ambient.color = kAmbient;
+
+  pw::SceneObject& turntable = world.CreateObject("CarShowcase");
+  turntable.Add<TurnTable>().degreesPerSecond = kTurnDegreesPerSecond;
+  BuildCarModel(world, &turntable);
+}
+
+}  // namespace
+
+void BuildTitleScene(pw::World& world) {
+  // Normally kept from the bootstrap scene; a title scene loaded on its own makes its own.
+  if (!world.Find("FurSelector")) BuildFurSelector(world);
+  BuildTitleScreen(world);
+  BuildShowcase(world);
 }
 
 }  // namespace purrwagon

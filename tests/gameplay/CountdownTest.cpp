@@ -46,6 +46,7 @@ TEST_F(CountdownTest, TheOverlayHoldsTheClockForFiveSeconds) {
 
 TEST_F(CountdownTest, AGameEndsWithOneSecondOfTimeUpThenTheGameOverScreenAndOneAdvert) {
   StartGame(false);
+  Frame();  // the start hook resets what the last game left
   int ads = 0, timeUpFrames = 0;
   bool endSeen = false;
   for (int i = 0; i < 64 * 60 && !GUI_Countdown::ShowGameOverGUI; ++i) {

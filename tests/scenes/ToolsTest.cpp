@@ -47,8 +47,7 @@ TEST_F(ToolsTest, MSwapsTheMusicOnlyWhileTheClockRuns) {
 }
 
 TEST_F(ToolsTest, ScreenshotsAreNumberedFromZeroForTheWholeRun) {
-  CaptureScreenshot::currentScreen = 0;
-  Load(kTitle);
+  CaptureScreenshot::currentScreen = 0;  // no scene: Space means nothing else here
   World().CreateObject("camera").Add<CaptureScreenshot>();
   World().CreateObject("once").Add<TakeScreenshot>();
   for (int i = 0; i < 2; ++i) {

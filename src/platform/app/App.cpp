@@ -117,6 +117,8 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.screenWidth = s.options.width > 0 ? s.options.width : 1920;
   config.screenHeight = s.options.height > 0 ? s.options.height : 1080;
   config.seed = s.options.seed;
+  config.touchMode = s.options.touch;
+  config.demo = s.options.demo;
   World world(config, db, log);
   PhysicsWorld::Install(world);
   world.SetVelocityProbe([](const SceneObject& o) {

@@ -41,6 +41,8 @@ std::string UsageText() {
          "  --player NAME        the profile name at the local games service\n"
          "  --signin fail        make signing in to the games service fail\n"
          "  --stats              print frame-time statistics at exit\n"
+         "  --touch              drive with the on-screen buttons (touches and the mouse)\n"
+         "  --demo               the autopilot plays\n"
          "  --screenshot-at T:PATH  write a screenshot at game time T\n"
          "  --help               this text\n"
          "  --version            the version\n";
@@ -110,6 +112,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount) {
       o.tracePath = v;
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--touch") {
+      o.touch = true;
+    } else if (a == "--demo") {
+      o.demo = true;
     } else if (a == "--screenshot-at") {
       if (!value(v)) return r;
       auto colon = v.find(':');

@@ -23,6 +23,8 @@ struct Options {
   std::string player;          // profile name at the games service (default: the user's)
   bool signInFails = false;    // --signin fail
   bool stats = false;          // print frame-time statistics at exit
+  bool touch = false;          // drive with the on-screen buttons instead of the keyboard
+  bool demo = false;           // the autopilot drives
   double screenshotAt = -1;    // --screenshot-at T:PATH: game time of one capture
   std::string screenshotPath;  // absolute
   bool help = false;

@@ -80,7 +80,7 @@ Color Stripes(const FurDef& d, float u, float v, int seed) {
   // Tiger stripes thin out and break; zebra stripes stay as wide as the gaps.
   bool tiger = d.accent.a > 0;
   float breakup = tiger ? 0.35f * noise::Fbm(u, v, 4, 3, 0.5f, seed + 3) : 0.0f;
-  float edge = tiger ? 0.35f + breakup : 0.0f;
+  float edge = tiger ? 0.55f + breakup : 0.0f;
   float stripe = Smooth(edge - 0.12f, edge + 0.12f, s);
   Color base = d.base;
   if (tiger) base = Mix(d.base, d.accent, Smooth(0.2f, 0.9f, noise::Fbm(u, v, 2, 3, 0.5f, seed)));
@@ -90,7 +90,7 @@ Color Stripes(const FurDef& d, float u, float v, int seed) {
 Color Spots(const FurDef& d, float u, float v, int seed) {
   float wu = u + 0.02f * noise::Fbm(u, v, 4, 2, 0.5f, seed + 5);
   float wv = v + 0.02f * noise::Fbm(u, v, 4, 2, 0.5f, seed + 6);
-  noise::Cell c = noise::Worley(wu - std::floor(wu), wv - std::floor(wv), 8, 0.7f, seed);
+  noise::Cell c = noise::Worley(wu - std::floor(wu), wv - std::floor(wv), 7, 0.7f, seed);
   float r = 0.26f + 0.1f * noise::Hash01(c.id, 1);
   float ring = Smooth(r * 0.55f, r * 0.72f, c.f1) * (1 - Smooth(r * 0.95f, r * 1.1f, c.f1));
   // Rosettes are not closed: a noise gap breaks some rings.

@@ -36,6 +36,14 @@ struct Mat4 {
             At(2, 0) * d.x + At(2, 1) * d.y + At(2, 2) * d.z};
   }
 
+  // The inverse of an invertible matrix (identity for a singular one).
+  Mat4 Inverse() const;
+  float Determinant3() const {  // of the upper-left 3 × 3 (negative: the transform mirrors)
+    return At(0, 0) * (At(1, 1) * At(2, 2) - At(1, 2) * At(2, 1)) -
+           At(0, 1) * (At(1, 0) * At(2, 2) - At(1, 2) * At(2, 0)) +
+           At(0, 2) * (At(1, 0) * At(2, 1) - At(1, 1) * At(2, 0));
+  }
+
   // Translation × rotation × scale.
   static Mat4 Trs(Vec3 t, Quat q, Vec3 s) {
     Vec3 cx = q * Vec3{s.x, 0, 0}, cy = q * Vec3{0, s.y, 0}, cz = q * Vec3{0, 0, s.z};

@@ -85,7 +85,8 @@ Mesh RoundedBox(Vec3 size, float radius, int segments) {
   Vec3 inner = h - Vec3{r, r, r};
   Mesh m;
   for (const auto& f : kBoxFaces) {
-    float hu = Along(f.u, h), hv = Along(f.v, h), hn = Along(f.n, h);
+    float hu = std::fabs(Along(f.u, h)), hv = std::fabs(Along(f.v, h));
+    float hn = std::fabs(Along(f.n, h));
     auto su = RoundedSamples(hu, r, segments), sv = RoundedSamples(hv, r, segments);
     uint32_t b = Base(m);
     for (size_t j = 0; j < sv.size(); ++j)

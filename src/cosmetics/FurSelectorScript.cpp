@@ -1,0 +1,67 @@
+#include "cosmetics/FurSelectorScript.hpp"
+
+#include "cosmetics/FurTable.hpp"
+#include "platform/core/World.hpp"
+#include "platform/render/MeshRenderer.hpp"
+
+namespace purrwagon {
+
+void FurSelectorScript::OnSceneLoaded(const std::string& sceneName) {
+  if (sceneName != "Start" && sceneName != "Level1") return;
+  NumberOfFurMaterials = FurTable::kCount;
+  purrwagon_body = World().Find("body");
+  purrwagon_Symmetry = World().Find("Symmetry");
+  purrwagon_tail_Joint = World().Find("Joint");
+  SetFurMaterial();
+}
+
+std::shared_ptr<pw::Material>* FurSelectorScript::MaterialField(int index) {
+  std::shared_ptr<pw::Material>* fields[FurTable::kCount] = {
+      &FurMaterial0, &FurMaterial1, &FurMaterial2, &FurMaterial3, &FurMaterial4, &FurMaterial5,
+      &FurMaterial6, &FurMaterial7, &FurMaterial8, &FurMaterial9, &FurMaterial10};
+  return FurTable::IsIndex(index) ? fields[index] : nullptr;
+}
+
+void FurSelectorScript::SetFurMaterial() {
+  pw::Prefs& prefs = World().Prefs();
+  SelectedFur = prefs.GetInt("SelectedFur");
+  // Only 0 and 1 mean something; any other stored value leaves the flag as it was.
+  const int unlocked = prefs.GetInt(FurTable::UnlockKey(SelectedFur));
+  if (unlocked == 0) SelectedFurUnlocked = false;
+  if (unlocked == 1) SelectedFurUnlocked = true;
+  if (SelectedFur == 0) SelectedFurUnlocked = true;  // the first fur is always free
+  if (auto* field = MaterialField(SelectedFur)) {
+    FurMaterial = *field;
+    FurSelectorBtnString = FurTable::kNames[static_cast<size_t>(SelectedFur)];
+  }
+  ApplyTo(purrwagon_body, FurMaterial);
+  ApplyTo(purrwagon_Symmetry, FurMaterial);
+  ApplyTo(purrwagon_tail_Joint, FurMaterial);
+}
+
+void FurSelectorScript::ChangeFurMaterial(int direction) {
+  pw::Prefs& prefs = World().Prefs();
+  SelectedFur = prefs.GetInt("SelectedFur");
+  const int last = NumberOfFurMaterials - 1;
+  if (direction == kNext) {
+    if (SelectedFur == last)
+      prefs.SetInt("SelectedFur", 0);
+    else if (SelectedFur < last)
+      prefs.SetInt("SelectedFur", SelectedFur + 1);
+  } else if (direction == kPrevious) {
+    if (SelectedFur == 0)
+      prefs.SetInt("SelectedFur", last);
+    else if (SelectedFur <= last)
+      prefs.SetInt("SelectedFur", SelectedFur - 1);
+  }
+  SetFurMaterial();
+}
+
+// A scene without the car model (or a fur never applied) leaves the parts as they are.
+void FurSelectorScript::ApplyTo(pw::SceneObject* part,
+                                const std::shared_ptr<pw::Material>& material) {
+  if (!part || !material) return;
+  if (auto* renderer = part->Get<pw::MeshRenderer>()) renderer->material = material;
+}
+
+}  // namespace purrwagon

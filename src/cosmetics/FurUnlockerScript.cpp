@@ -1,0 +1,35 @@
+#include "cosmetics/FurUnlockerScript.hpp"
+
+#include "cosmetics/FurTable.hpp"
+#include "platform/core/World.hpp"
+#include "scenes/GameConfig.hpp"
+#include "services/RewardedResult.hpp"
+
+namespace purrwagon {
+
+void FurUnlockerScript::OnStart() {
+  gameId = GameConfig::kAdsGameId;
+  if (auto* ads = World().Ads()) ads->Initialize(gameId, testMode);
+  if (auto* selector = World().Find("FurSelector")) FSS = selector->Get<FurSelectorScript>();
+}
+
+void FurUnlockerScript::ShowRewardedVideo() {
+  pw::AdsClient* ads = World().Ads();
+  if (!ads) return HandleShowResult(pw::AdResult::Failed);
+  // Readiness is not asked: whatever the client says comes back as the result.
+  ads->Show(kPlacement, [this, alive = std::weak_ptr<char>(alive_)](pw::AdResult result) {
+    if (!alive.expired()) HandleShowResult(result);
+  });
+}
+
+void FurUnlockerScript::HandleShowResult(pw::AdResult result) {
+  if (RewardedResult::Log(World().Log(), result)) UnlockSelectedFur();
+}
+
+// The fur selected when the video ends is the one unlocked.
+void FurUnlockerScript::UnlockSelectedFur() {
+  World().Prefs().SetInt(FurTable::UnlockKey(FSS->SelectedFur), 1);
+  FSS->SelectedFurUnlocked = true;
+}
+
+}  // namespace purrwagon

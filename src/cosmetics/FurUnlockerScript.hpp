@@ -1,0 +1,38 @@
+// Unlocks the selected fur with a rewarded video: "ShowRewardedVideo" (sent by the title screen
+// to its own object, where this sits) shows "UnlockFurAndroid"; a video watched to the end
+// stores the fur as unlocked and tells the fur selector.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cosmetics/FurSelectorScript.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/services/AdsClient.hpp"
+
+namespace purrwagon {
+
+class FurUnlockerScript final : public pw::Component {
+ public:
+  static constexpr const char* kPlacement = "UnlockFurAndroid";
+
+  bool testMode = false;             // ask for test adverts (scene configuration)
+  FurSelectorScript* FSS = nullptr;  // the selector on "FurSelector", found by the start hook
+
+  FurUnlockerScript() {
+    Expose("ShowRewardedVideo", [this] { ShowRewardedVideo(); });
+  }
+  // Initialises the advertising client (again on every visit) and finds the fur selector.
+  void OnStart() override;
+
+ private:
+  void ShowRewardedVideo();
+  void HandleShowResult(pw::AdResult result);
+  void UnlockSelectedFur();
+
+  std::string gameId;
+  // The result arrives frames later; a title screen gone by then hears nothing.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace purrwagon

@@ -1,0 +1,119 @@
+#include "gameplay/GUI_GameOver.hpp"
+
+#include "gameplay/GUI_Countdown.hpp"
+#include "hud/GUI_Info.hpp"
+#include "hud/OutlineGUI2.hpp"
+#include "platform/core/World.hpp"
+#include "platform/services/GamesService.hpp"
+#include "services/GPGSIds.hpp"
+
+namespace purrwagon {
+
+void GUI_GameOver::OnStart() {
+  SetUpStyles(World().ScreenHeight());
+  AlreadyRewarded = false;
+  StartedWatchAdStringLoop = false;
+}
+
+void GUI_GameOver::PlayAgain() {
+  GUI_Info::ShowInfo = false;
+  World().LoadScene(kPlayScene);
+}
+
+pw::Sequence GUI_GameOver::WatchAdStringLoop() {
+  const int size = static_cast<int>(kThanks.size());
+  const std::string RandomString1 = kThanks[static_cast<size_t>(World().Random().Range(0, size))];
+  const std::string RandomString2 = kPraise[static_cast<size_t>(World().Random().Range(0, size))];
+  while (true) {
+    WatchAdString = AlreadyRewarded ? RandomString1 : kWatchAd;
+    co_await pw::Wait(kStepSeconds);
+    WatchAdString = AlreadyRewarded ? RandomString2 : kSupport;
+    co_await pw::Wait(kStepSeconds);
+  }
+}
+
+// [SECTION] input
+
+void GUI_GameOver::OnFrame() {
+  if (!GUI_Countdown::ShowGameOverGUI) return;
+  pw::Input& in = World().Input();
+  const float band = static_cast<float>(World().ScreenHeight() / 6);
+  if (in.TouchCount() == 1 && in.GetTouch(0).phase == pw::TouchPhase::Began)
+    OnTap(in.GetTouch(0).position, static_cast<float>(World().ScreenWidth()), band);
+  // The keys play again directly, leaving the overlay flag alone.
+  if (in.GetKeyDown("space") || in.GetKeyDown(pw::Key::Return)) World().LoadScene(kPlayScene);
+}
+
+// Above the band plays again; the middle of the band (between the two squares) asks for the
+// video until the reward, then plays again too. The squares themselves are GUI buttons.
+void GUI_GameOver::OnTap(pw::Vec2 t, float w, float band) {
+  const bool middle = band < t.x && t.x < w - band;
+  if (AlreadyRewarded) {
+    if (t.y > band)
+      PlayAgain();
+    else if (middle)
+      PlayAgain();
+    return;
+  }
+  if (t.y > band) PlayAgain();
+  if (t.y < band && middle) Object().Send("ShowRewardedVideo");
+}
+
+// [SECTION] drawing
+
+void GUI_GameOver::OnGui(pw::Gui& gui) {
+  const int w = gui.ScreenWidth(), h = gui.ScreenHeight();
+  ComputeGrid(w, h);
+  GuiPosition5_2 = Row(w, h, static_cast<float>(4.5 * static_cast<double>(h / 7)));
+  if (ShowTestGUI) DrawTestOverlay(gui, *MyStyleCenter);
+  pw::TextStyle& center = MySkin->GetStyle("MyStyleCenter");
+  if (GUI_Countdown::ShowTimeUpGUI) {
+    center.fontSize = HudText::LargeSize(h);
+    OutlineGUI2::DrawOutline(gui, GuiPosition4, "TIME UP!", center, pw::Color::Red(),
+                             pw::Color::Yellow(), HudText::LargeThickness(h));
+  }
+  if (!GUI_Countdown::ShowGameOverGUI) return;
+  DrawScreen(gui, w, h);
+  DrawWatchAdBar(gui, w, h);
+}
+
+void GUI_GameOver::DrawScreen(pw::Gui& gui, int w, int h) {
+  pw::TextStyle& center = MySkin->GetStyle("MyStyleCenter");
+  center.fontSize = HudText::LargeSize(h);
+  OutlineGUI2::DrawOutline(gui, GuiPosition4, "GAME OVER", center, pw::Color::Red(),
+                           pw::Color::Yellow(), HudText::LargeThickness(h));
+  center.fontSize = HudText::BaseSize(h);
+  OutlineGUI2::DrawOutline(gui, GuiPosition5_2, "TAP TO PLAY AGAIN", center, pw::Color::Red(),
+                           pw::Color::Yellow(), HudText::BaseThickness(h));
+
+  const float side = static_cast<float>(h / 6);
+  ArrowtextureGuiPosition = {0.0f, static_cast<float>(h - h / 6), side, side};
+  gui.DrawTexture(ArrowtextureGuiPosition, ArrowTexture);
+  if (gui.Button(ArrowtextureGuiPosition, "", *MyStyleCenter)) World().LoadScene(kTitleScene);
+
+  LeaderboardtextureGuiPosition = {static_cast<float>(w - h / 6), static_cast<float>(h - h / 6),
+                                   side, side};
+  gui.DrawTexture(LeaderboardtextureGuiPosition, LeaderboardTexture);
+  if (gui.Button(LeaderboardtextureGuiPosition, "", *MyStyleCenter))
+    if (pw::GamesService* games = World().Games())
+      games->ShowLeaderboard(GPGSIds::leaderboard_high_scores);
+}
+
+void GUI_GameOver::DrawWatchAdBar(pw::Gui& gui, int w, int h) {
+  gui.color = pw::Color::Magenta();
+  const float barWidth = static_cast<float>(h) / 1.25f;
+  WatchAdButtonTextureGuiPosition = {(static_cast<float>(w) - barWidth) * 0.5f,
+                                     static_cast<float>(6 * (h / 7) + h / 28), barWidth,
+                                     static_cast<float>(h / 14)};
+  // No button on the bar: its taps are read by the frame hook.
+  gui.DrawTexture(WatchAdButtonTextureGuiPosition, WatchAdButtonTexture);
+  if (!StartedWatchAdStringLoop) StartSequence(WatchAdStringLoop());
+  StartedWatchAdStringLoop = true;
+
+  MyStyleCenter->fontSize = static_cast<int>(static_cast<float>(h) / 22.5f);
+  MyStyleCenter->textColor = pw::Color::White();
+  gui.color = pw::Color::White();
+  gui.Label(GuiPosition7, WatchAdString, *MyStyleCenter);
+}
+
+}  // namespace purrwagon

@@ -1,0 +1,133 @@
+#include "hud/GUI_Start.hpp"
+
+#include "hud/GUI_Info.hpp"
+#include "hud/OutlineGUI2.hpp"
+#include "hud/VersionNumberScript.hpp"
+#include "platform/core/World.hpp"
+#include "platform/services/GamesService.hpp"
+#include "services/GPGSIds.hpp"
+
+namespace purrwagon {
+
+namespace {
+int TinySize(int h) {
+  return static_cast<int>(static_cast<float>(h) / 33.75f);
+}
+int SmallSize(int h) {
+  return static_cast<int>(static_cast<float>(h) / 22.5f);
+}
+}  // namespace
+
+void GUI_Start::OnStart() {
+  SetUpStyles(World().ScreenHeight());
+  MyStyleCenterTst = &MySkin->GetStyle("MyStyleCenterTst");
+  LeftHanded = World().Prefs().GetInt("LeftHanded");
+  if (LeftHanded == 1) LeftHandedTexture = LeftHanded1Texture;
+  if (LeftHanded == 0) LeftHandedTexture = LeftHanded0Texture;
+  if (pw::SceneObject* selector = World().Find("FurSelector"))
+    FSS = selector->Get<FurSelectorScript>();
+}
+
+// [SECTION] input
+
+void GUI_Start::OnFrame() {
+  pw::Input& in = World().Input();
+  const float band = static_cast<float>(World().ScreenHeight() / 6);
+  if (in.TouchCount() == 1 && in.GetTouch(0).phase == pw::TouchPhase::Began &&
+      in.GetTouch(0).position.y > band)
+    StartGame();
+  if (in.GetKeyDown(pw::Key::Space) || in.GetKeyDown(pw::Key::Return)) StartGame();
+  if (in.GetKeyDown(pw::Key::Escape)) World().RequestQuit();  // desktop: leave from the title
+}
+
+void GUI_Start::StartGame() {
+  if (FurUsable()) {
+    GUI_Info::ShowInfo = true;
+    World().LoadScene(kPlayScene);
+  }
+  if (!FurUsable()) Object().Send("ShowRewardedVideo");
+}
+
+void GUI_Start::SwitchHandedness() {
+  pw::Prefs& prefs = World().Prefs();
+  LeftHanded = prefs.GetInt("LeftHanded");
+  // One click switches once: both tests look at the value read, which LeftHanded keeps.
+  if (LeftHanded == 0) {
+    prefs.SetInt("LeftHanded", 1);
+    LeftHandedTexture = LeftHanded1Texture;
+  } else if (LeftHanded == 1) {
+    prefs.SetInt("LeftHanded", 0);
+    LeftHandedTexture = LeftHanded0Texture;
+  }
+}
+
+// [SECTION] drawing
+
+void GUI_Start::OnGui(pw::Gui& gui) {
+  const int w = gui.ScreenWidth(), h = gui.ScreenHeight();
+  ComputeGrid(w, h);
+  if (ShowTestGUI) DrawTestOverlay(gui, *MyStyleCenter);
+  DrawTexts(gui, w, h);
+  DrawFurSelector(gui, w, h);
+  DrawCornerButtons(gui, w, h);
+}
+
+void GUI_Start::DrawTexts(pw::Gui& gui, int /*w*/, int h) {
+  pw::TextStyle& center = MySkin->GetStyle("MyStyleCenter");
+  center.fontSize = TinySize(h);
+  center.textColor = pw::Color::White();
+  const auto* version = Object().Get<VersionNumberScript>();
+  gui.Label(GuiPosition1, (version ? version->CurrentVersionNumber : std::string()) + kCredits,
+            center);
+
+  center.fontSize = HudText::LargeSize(h);
+  OutlineGUI2::DrawOutline(gui, GuiPosition2, "PURRWAGON", center, pw::Color::Red(),
+                           pw::Color::Yellow(), HudText::LargeThickness(h));
+
+  center.fontSize = HudText::BaseSize(h);
+  if (FurUsable())
+    OutlineGUI2::DrawOutline(gui, GuiPosition6, "TAP TO PLAY", center, pw::Color::Red(),
+                             pw::Color::Yellow(), HudText::BaseThickness(h));
+  if (!FurUsable())
+    OutlineGUI2::DrawOutline(gui, GuiPosition6, "WATCH AD TO UNLOCK", center, pw::Color::Black(),
+                             pw::Color::White(), HudText::BaseThickness(h));
+}
+
+void GUI_Start::DrawFurSelector(pw::Gui& gui, int w, int h) {
+  const int u = h / 7;
+  SelectFurButtonTextureGuiPosition = {static_cast<float>((w - h / 2) / 2),
+                                       static_cast<float>(6 * u + h / 28),
+                                       static_cast<float>(h / 2), static_cast<float>(h / 14)};
+  SelectFurButtonGuiPosition = {static_cast<float>(h / 6), static_cast<float>(h - h / 5),
+                                static_cast<float>(w - 2 * (h / 6)), static_cast<float>(h / 6)};
+  gui.DrawTexture(SelectFurButtonTextureGuiPosition, SelectFurButtonTexture);
+
+  MyStyleCenter->fontSize = SmallSize(h);
+  MyStyleCenter->textColor = pw::Color::White();
+  gui.Label(GuiPosition7, FurSelectorScript::FurSelectorBtnString, *MyStyleCenter);
+  gui.Label(GuiPosition7, "<" + std::string(35, ' ') + ">", *MyStyleCenter);
+
+  if (gui.Button(SelectFurButtonGuiPosition, "", *MyStyleCenterTst)) {
+    // The half of the screen the click was on says which way; the exact middle does nothing.
+    const float p = gui.PointerPosition().x;
+    const float middle = static_cast<float>(w / 2);
+    if (p > middle) FSS->ChangeFurMaterial(FurSelectorScript::kNext);
+    if (p < middle) FSS->ChangeFurMaterial(FurSelectorScript::kPrevious);
+  }
+}
+
+void GUI_Start::DrawCornerButtons(pw::Gui& gui, int w, int h) {
+  const float side = static_cast<float>(h / 6);
+  ArrowtextureGuiPosition = {0.0f, static_cast<float>(h - h / 6), side, side};
+  if (!LeftHandedTexture.empty()) gui.DrawTexture(ArrowtextureGuiPosition, LeftHandedTexture);
+  if (gui.Button(ArrowtextureGuiPosition, "", *MyStyleCenter)) SwitchHandedness();
+
+  LeaderboardtextureGuiPosition = {static_cast<float>(w - h / 6), static_cast<float>(h - h / 6),
+                                   side, side};
+  gui.DrawTexture(LeaderboardtextureGuiPosition, LeaderboardTexture);
+  if (gui.Button(LeaderboardtextureGuiPosition, "", *MyStyleCenter))
+    if (pw::GamesService* games = World().Games())
+      games->ShowLeaderboard(GPGSIds::leaderboard_high_scores);
+}
+
+}  // namespace purrwagon

@@ -1,0 +1,88 @@
+// SdlWindow: the windowed backend. An SDL2 window with an OpenGL 3.3 core context (GLES 3.0 when
+// core is refused), high-DPI aware: the GUI works in drawable pixels. Keyboard, mouse (touch 0),
+// touch fingers (touches 1 … 9) and gamepads become the world's input; frames are drawn by the
+// GL renderer and paced by an fps cap, since vsync cannot be relied on.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/app/Backend.hpp"
+
+struct SDL_Window;
+union SDL_Event;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace pw {
+
+class GlRenderer;
+class Log;
+
+class SdlWindow final : public Backend {
+ public:
+  struct Config {
+    int width = 1280, height = 720;  // window size in screen points
+    bool fullscreen = false;
+    int fpsCap = 60;  // frames per second at most; 0: uncapped
+    std::string title = "PURRWAGON";
+  };
+
+  // Opens the window and its context; check Ok() (the reason is logged on failure).
+  SdlWindow(Config config, Log& log);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  bool Ok() const { return renderer_ != nullptr; }
+
+  // True when a video display can be opened (false: run with --headless).
+  static bool DisplayAvailable();
+
+  bool PollEvents(World& world) override;
+  void Present(World& world) override;
+  float NextDeltaTime() override;
+  bool Suspended() const override { return suspended_; }
+  // Captures the last presented frame at `scale` × the drawable size; the PNG is written on a
+  // background thread (WaitForScreenshots blocks until it is on disk).
+  bool Screenshot(const std::string& path, int scale) override;
+  bool WaitForScreenshots();
+
+  void SetFullscreen(bool on);
+  bool Fullscreen() const { return fullscreen_; }
+  bool Gles() const { return gles_; }
+  int DrawableWidth() const { return drawW_; }
+  int DrawableHeight() const { return drawH_; }
+  GlRenderer& Renderer() { return *renderer_; }
+
+ private:
+  bool CreateWindowAndContext(bool gles);
+  void SetIcon();
+  void UpdateDrawableSize(World* world);
+  void HandleKey(World& world, const SDL_Event& e);
+  void HandlePointer(World& world, const SDL_Event& e);
+  void HandleController(World& world, const SDL_Event& e);
+  void HandleWindow(World& world, const SDL_Event& e);
+
+  Config config_;
+  Log& log_;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool videoUp_ = false;
+  bool gles_ = false;
+  bool fullscreen_ = false;
+  bool suspended_ = false;
+  bool minimised_ = false;
+  bool sizedWorld_ = false;
+  bool mouseDown_ = false;
+  int drawW_ = 0, drawH_ = 0;
+  std::unique_ptr<GlRenderer> renderer_;
+  World* lastWorld_ = nullptr;
+  std::map<int64_t, int> fingers_;  // SDL finger id → touch id 1 … 9
+  std::map<int, SDL_GameController*> pads_;
+  float stickX_ = 0, stickY_ = 0;
+  int dpadX_ = 0, dpadY_ = 0;
+  std::chrono::steady_clock::time_point lastFrame_{};
+  bool firstFrame_ = true;
+};
+
+}  // namespace pw

@@ -1,0 +1,142 @@
+#include <vector>
+
+#include "platform/core/Log.hpp"
+#include "platform/render/GlInternal.hpp"
+
+namespace pw::gl {
+
+// [SECTION] programs
+
+namespace {
+
+GLuint Compile(GLenum kind, const char* source, bool es, Log& log, const char* name) {
+  const char* header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                          : "#version 330 core\n";
+  const char* parts[2] = {header, source};
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[2048] = {};
+    glGetShaderInfoLog(s, sizeof info, nullptr, info);
+    log.Error(std::string("shader '") + name + "' (" +
+              (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") failed: " + info);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+bool Program::Build(const char* vertex, const char* fragment, bool es, Log& log,
+                    const char* name) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, es, log, name);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, es, log, name);
+  if (vs && fs) {
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char info[2048] = {};
+      glGetProgramInfoLog(id_, sizeof info, nullptr, info);
+      log.Error(std::string("shader '") + name + "' failed to link: " + info);
+      glDeleteProgram(id_);
+      id_ = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return id_ != 0;
+}
+
+Program::~Program() {
+  if (id_) glDeleteProgram(id_);
+}
+
+GLint Program::Loc(const char* uniform) {
+  auto it = locs_.find(uniform);
+  if (it != locs_.end()) return it->second;
+  GLint loc = glGetUniformLocation(id_, uniform);
+  locs_[uniform] = loc;
+  return loc;
+}
+
+// [SECTION] textures
+
+TextureCache::~TextureCache() {
+  for (auto& [name, id] : named_)
+    if (id) glDeleteTextures(1, &id);
+  for (auto& [key, id] : atlases_) glDeleteTextures(1, &id);
+}
+
+GLuint TextureCache::Get(const std::string& name) {
+  auto it = named_.find(name);
+  if (it != named_.end()) return it->second;
+  const Image* img = registry_.Find(name);
+  GLuint id = 0;
+  if (img && !img->Empty()) {
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, img->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  } else if (missing_.insert(name).second) {
+    log_.Warning("texture '" + name + "' is unknown: not drawn");
+  }
+  named_[name] = id;
+  return id;
+}
+
+std::pair<int, int> TextureCache::Size(const std::string& name) {
+  const Image* img = registry_.Find(name);
+  return img ? std::pair{img->width, img->height} : std::pair{0, 0};
+}
+
+GLuint TextureCache::Atlas(const FontAtlas& atlas) {
+  auto it = atlases_.find(atlas.Id());
+  if (it != atlases_.end()) return it->second;
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED,
+               GL_UNSIGNED_BYTE, atlas.Coverage().data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Sampled like an RGBA texture: white ink whose alpha is the coverage.
+  GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+  atlases_[atlas.Id()] = id;
+  return id;
+}
+
+// [SECTION] tiles
+
+Mat4 TileMatrix(int x0, int y0, int tileW, int tileH, int fullW, int fullH) {
+  float sx = static_cast<float>(fullW) / tileW, sy = static_cast<float>(fullH) / tileH;
+  Mat4 m;
+  m.At(0, 0) = sx;
+  m.At(1, 1) = sy;
+  m.At(0, 3) = sx - 1 - 2.0f * x0 / tileW;
+  m.At(1, 3) = sy - 1 - 2.0f * y0 / tileH;
+  return m;
+}
+
+}  // namespace pw::gl

@@ -1,0 +1,74 @@
+// Internal to the GL renderer: the GL headers, shader programs, the texture cache and the two
+// passes (scene and GUI). Nothing outside src/platform/render includes this.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/FontAtlas.hpp"
+#include "platform/render/Matrix.hpp"
+#include "platform/render/TextureRegistry.hpp"
+
+namespace pw {
+
+class Log;
+class World;
+class Mesh;
+
+namespace gl {
+
+// A linked program with its uniform locations looked up by name on first use.
+class Program {
+ public:
+  // Compiles for GLSL 330 core, or GLSL ES 300 when `es`; logs and stays invalid on failure.
+  bool Build(const char* vertex, const char* fragment, bool es, Log& log, const char* name);
+  ~Program();
+  bool Valid() const { return id_ != 0; }
+  void Use() const { glUseProgram(id_); }
+  GLint Loc(const char* uniform);
+
+ private:
+  GLuint id_ = 0;
+  std::map<std::string, GLint> locs_;
+};
+
+// GL textures for registry names and font atlases, uploaded on first use.
+class TextureCache {
+ public:
+  TextureCache(TextureRegistry& registry, Log& log) : registry_(registry), log_(log) {}
+  ~TextureCache();
+  // 0 for an unknown name (logged once per name).
+  GLuint Get(const std::string& name);
+  GLuint Atlas(const FontAtlas& atlas);
+  // Pixel size of a named texture (0 × 0 if unknown).
+  std::pair<int, int> Size(const std::string& name);
+
+ private:
+  TextureRegistry& registry_;
+  Log& log_;
+  std::map<std::string, GLuint> named_;
+  std::map<uint64_t, GLuint> atlases_;
+  std::set<std::string> missing_;
+};
+
+// Maps the full frame's clip space to one tile of it (captures bigger than a render target).
+Mat4 TileMatrix(int x0, int y0, int tileW, int tileH, int fullW, int fullH);
+
+struct Stats {
+  int drawCalls = 0;
+  int triangles = 0;
+};
+
+class SceneRenderer;
+class GuiRenderer;
+
+}  // namespace gl
+}  // namespace pw

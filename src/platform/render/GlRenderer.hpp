@@ -1,0 +1,53 @@
+// GlRenderer: draws a World with OpenGL 3.3 core (or GLES 3.0): its cameras by depth, then the
+// last GUI pass's draw list on top. Captures frames at N× the window size into images and
+// writes PNG files on background threads. Needs a current GL context for its whole life.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/FontAtlas.hpp"
+#include "platform/render/Image.hpp"
+#include "platform/render/TextureRegistry.hpp"
+
+namespace pw {
+
+class World;
+class Log;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+};
+
+class GlRenderer {
+ public:
+  // `gles`: the context is GLES 3.0 (shaders get the ES version line).
+  GlRenderer(bool gles, Log& log);
+  ~GlRenderer();  // waits for pending PNG writes
+  GlRenderer(const GlRenderer&) = delete;
+
+  // Compiles the shaders; false (and logged) when the context cannot run them.
+  bool Ok() const;
+  // Draws the world into the default framebuffer of width × height pixels.
+  void Render(World& world, int width, int height);
+  // The frame as it would be drawn at width × height, enlarged `scale` (1 … 20) times (in tiles
+  // when larger than a render target may be), top row first, alpha forced to 1.
+  Image Capture(World& world, int width, int height, int scale);
+  // Writes the image as PNG on a background thread; the outcome is logged on a later Render.
+  void SavePngAsync(Image image, std::string path);
+  // Blocks until every PNG started so far is written; false if any failed.
+  bool WaitForSaves();
+  const RenderStats& LastStats() const;
+  // The driver's renderer and version strings, for the log.
+  std::string Description() const;
+
+  TextureRegistry& Textures();
+  FontLibrary& Fonts();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pw

@@ -1,0 +1,552 @@
+#include "platform/render/GlScene.hpp"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <cmath>
+#include <map>
+
+#include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/GlShaders.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/MeshRenderer.hpp"
+
+namespace pw::gl {
+
+namespace {
+
+constexpr int kShadowMapSize = 512;
+constexpr float kShadowHeightRange = 80;  // heights stored from 40 below to 40 above the centre
+const Material kDefaultMaterial;
+
+struct Vertex {
+  float pos[3];
+  float normal[3];
+  uint8_t color[4];
+  float uv[2];
+};
+static_assert(sizeof(Vertex) == 36);
+
+bool IsCasterTag(const std::string& tag) {
+  return tag == "Player" || tag == "Goodball" || tag == "Badball";
+}
+
+// The nearest object (itself or an ancestor) tagged as a shadow caster, or null.
+const SceneObject* CasterRoot(const SceneObject* o) {
+  for (; o; o = o->Parent())
+    if (IsCasterTag(o->Tag())) return o;
+  return nullptr;
+}
+
+float MaxScale(const Mat4& m) {
+  auto col = [&](int c) { return Length({m.At(0, c), m.At(1, c), m.At(2, c)}); };
+  return std::max({col(0), col(1), col(2)});
+}
+
+// The inverse transpose of the model's upper 3 × 3 (normals under non-uniform scale).
+void NormalMatrix(const Mat4& model, float out[9]) {
+  Mat4 inv = model.Inverse();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.At(c, r);
+}
+
+struct Plane {
+  float a, b, c, d;
+};
+
+// The six frustum planes of a view-projection matrix, pointing inwards.
+std::array<Plane, 6> FrustumPlanes(const Mat4& vp) {
+  std::array<Plane, 6> p{};
+  for (int i = 0; i < 3; ++i)
+    for (int s = 0; s < 2; ++s) {
+      float sign = s ? -1.0f : 1.0f;
+      Plane& pl = p[static_cast<size_t>(i * 2 + s)];
+      pl = {vp.At(3, 0) + sign * vp.At(i, 0), vp.At(3, 1) + sign * vp.At(i, 1),
+            vp.At(3, 2) + sign * vp.At(i, 2), vp.At(3, 3) + sign * vp.At(i, 3)};
+      float n = std::sqrt(pl.a * pl.a + pl.b * pl.b + pl.c * pl.c);
+      pl = {pl.a / n, pl.b / n, pl.c / n, pl.d / n};
+    }
+  return p;
+}
+
+bool SphereVisible(const std::array<Plane, 6>& planes, Vec3 c, float r) {
+  for (const auto& p : planes)
+    if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -r) return false;
+  return true;
+}
+
+void SetVec3(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+void SetRgb(GLint loc, Color c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+}  // namespace
+
+struct SceneRenderer::Lights {
+  Vec3 sunDir{0.3f, 0.85f, -0.4f};  // towards the sun
+  Color sun{0.8f, 0.8f, 0.78f, 1};
+  Color ambient{0.45f, 0.45f, 0.5f, 1};
+  std::vector<const Light*> points;
+};
+
+// [SECTION] set-up
+
+SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures)
+    : log_(log), textures_(textures) {
+  lit_.Build(shaders::kSceneVertex, shaders::kLitFragment, es, log, "lit");
+  unlit_.Build(shaders::kSceneVertex, shaders::kUnlitFragment, es, log, "unlit");
+  shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, es, log, "shadow");
+  glGenBuffers(1, &instanceVbo_);
+
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadowMapSize, kShadowMapSize, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &shadowFbo_);
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shadowTex_, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log_.Warning("shadow map target incomplete: no blob shadows");
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+
+  glGenVertexArrays(1, &shadowVao_);
+  glGenBuffers(1, &shadowVbo_);
+  glBindVertexArray(shadowVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+  for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+  const GLsizei stride = 7 * sizeof(float);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(2 * sizeof(float)));
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [id, g] : meshes_) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowTex_);
+  glDeleteVertexArrays(1, &shadowVao_);
+  glDeleteBuffers(1, &shadowVbo_);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+  GpuMesh& g = meshes_[mesh->Id()];
+  if (g.version == mesh->Version()) return &g;
+  const Mesh* src = mesh.get();
+  Mesh withNormals;
+  if (src->normals.size() != src->positions.size()) {
+    withNormals = *src;
+    withNormals.RecalculateNormals();
+    src = &withNormals;
+  }
+  std::vector<Vertex> verts(src->positions.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    Vertex& v = verts[i];
+    Vec3 p = src->positions[i], n = src->normals[i];
+    Color c = i < src->colors.size() ? src->colors[i] : Color::White();
+    Vec2 uv = i < src->uvs.size() ? src->uvs[i] : Vec2{};
+    v = {{p.x, p.y, p.z}, {n.x, n.y, n.z},
+         {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}, {uv.x, uv.y}};
+  }
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  } else {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)),
+               verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(src->indices.size() * sizeof(uint32_t)),
+               src->indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  g.count = static_cast<GLsizei>(src->indices.size());
+  g.version = mesh->Version();
+  g.owner = mesh;
+  g.bounds = src->GetBounds();
+  return &g;
+}
+
+void SceneRenderer::ReleaseUnused() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// [SECTION] gathering the frame
+
+void SceneRenderer::Collect(World& world) {
+  items_.clear();
+  worldCache_.clear();
+  std::function<const Mat4&(const SceneObject*)> worldOf = [&](const SceneObject* o) -> const Mat4& {
+    auto it = worldCache_.find(o);
+    if (it != worldCache_.end()) return it->second;
+    const Transform& t = o->GetTransform();
+    Mat4 local = Mat4::Trs(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    Mat4 m = o->Parent() ? worldOf(o->Parent()) * local : local;
+    return worldCache_[o] = m;
+  };
+  for (MeshRenderer* r : world.FindAll<MeshRenderer>()) {
+    if (!r->enabled || !r->mesh || r->mesh->indices.empty()) continue;
+    const SceneObject& o = r->Object();
+    GpuMesh* g = Upload(r->mesh);
+    const Mat4& m = worldOf(&o);
+    Item it{r, r->material ? r->material.get() : &kDefaultMaterial, g, m,
+            m.TransformPoint(g->bounds.Center()), Length(g->bounds.Size()) * 0.5f * MaxScale(m),
+            CasterRoot(&o) != nullptr, o.Layer()};
+    items_.push_back(it);
+  }
+}
+
+void SceneRenderer::DrawShadowMap(World& world) {
+  // One footprint per caster root, from the bounds of all its meshes in its own frame.
+  struct Footprint {
+    const SceneObject* root;
+    Bounds local;
+    bool any = false;
+  };
+  std::map<const SceneObject*, Footprint> prints;
+  for (const Item& it : items_) {
+    if (!it.caster || it.material->sky) continue;
+    const SceneObject* root = CasterRoot(&it.renderer->Object());
+    Footprint& f = prints[root];
+    f.root = root;
+    Mat4 rel = worldCache_.at(root).Inverse() * it.model;
+    for (int k = 0; k < 8; ++k) {
+      Bounds b = it.gpu->bounds;
+      Vec3 c{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z};
+      Vec3 p = rel.TransformPoint(c);
+      if (!f.any) f.local = {p, p};
+      f.local.min = {std::min(f.local.min.x, p.x), std::min(f.local.min.y, p.y),
+                     std::min(f.local.min.z, p.z)};
+      f.local.max = {std::max(f.local.max.x, p.x), std::max(f.local.max.y, p.y),
+                     std::max(f.local.max.z, p.z)};
+      f.any = true;
+    }
+  }
+  shadowActive_ = false;
+  if (prints.empty()) return;
+  const SceneObject* player = world.FindWithTag("Player");
+  Vec3 centre = player ? player->GetTransform().Position()
+                       : worldCache_.at(prints.begin()->first).TransformPoint({});
+  float texel = shadowSize_ / kShadowMapSize;
+  centre.x = std::round(centre.x / texel) * texel;
+  centre.z = std::round(centre.z / texel) * texel;
+  shadowMin_ = {centre.x - shadowSize_ / 2, centre.y - kShadowHeightRange / 2,
+                centre.z - shadowSize_ / 2};
+
+  std::vector<float> v;
+  for (auto& [root, f] : prints) {
+    const Mat4& m = worldCache_.at(root);
+    bool car = root->Tag() == "Player";
+    Vec3 c = f.local.Center(), h = f.local.Size() * (car ? 0.6f : 0.62f);
+    float bottom = 1e9f;
+    for (int k = 0; k < 8; ++k) {
+      Vec3 p{k & 1 ? f.local.max.x : f.local.min.x, k & 2 ? f.local.max.y : f.local.min.y,
+             k & 4 ? f.local.max.z : f.local.min.z};
+      bottom = std::min(bottom, m.TransformPoint(p).y);
+    }
+    float height = std::clamp((bottom - shadowMin_.y) / kShadowHeightRange, 0.0f, 1.0f);
+    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& q : corners) {
+      Vec3 w = m.TransformPoint({c.x + q[0] * h.x, f.local.min.y, c.z + q[1] * h.z});
+      v.insert(v.end(), {(w.x - shadowMin_.x) / shadowSize_ * 2 - 1,
+                         (w.z - shadowMin_.z) / shadowSize_ * 2 - 1, q[0], q[1],
+                         car ? 0.7f : 0.55f, height, car ? 4.0f : 2.0f});
+    }
+  }
+  GLint previous = 0, viewport[4];
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_MAX);
+  shadow_.Use();
+  glBindVertexArray(shadowVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 7));
+  glBlendEquation(GL_FUNC_ADD);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  shadowActive_ = true;
+}
+
+// [SECTION] drawing
+
+void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, Stats& stats) {
+  if (!Ok()) return;
+  if (++frames_ % 300 == 0) ReleaseUnused();
+  Collect(world);
+  DrawShadowMap(world);
+
+  Lights lights;
+  bool anyLight = false, anyAmbient = false, anySun = false;
+  Color ambient{0, 0, 0, 1};
+  for (const Light* l : world.FindAll<Light>()) {
+    if (!l->enabled) continue;
+    anyLight = true;
+    if (l->kind == Light::Kind::Sun && !anySun) {
+      anySun = true;
+      lights.sunDir = -Normalized(l->GetTransform().Forward());
+      lights.sun = Scale(l->color, l->intensity);
+    } else if (l->kind == Light::Kind::Ambient) {
+      anyAmbient = true;
+      ambient = {ambient.r + l->color.r * l->intensity, ambient.g + l->color.g * l->intensity,
+                 ambient.b + l->color.b * l->intensity, 1};
+    } else if (l->kind == Light::Kind::Point) {
+      lights.points.push_back(l);
+    }
+  }
+  if (anyLight && !anySun) lights.sun = {0, 0, 0, 1};
+  if (anyAmbient) lights.ambient = ambient;
+  else if (anyLight) lights.ambient = {0.2f, 0.2f, 0.25f, 1};
+
+  std::vector<Camera*> cams;
+  for (Camera* c : world.FindAll<Camera>())
+    if (c->enabled) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (const Camera* cam : cams) DrawCamera(*cam, lights, fullW, fullH, tile, stats);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::SetMaterial(const Material& m, bool receiveShadow, bool fog) {
+  Program& p = m.unlit ? unlit_ : lit_;
+  if (current_ != &p) {
+    current_ = &p;
+    p.Use();
+  }
+  glUniform4f(p.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+  GLuint tex = m.texture.empty() ? 0 : textures_.Get(m.texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.Get("white"));
+  glUniform2f(p.Loc("uTexScale"), m.textureScale.x, m.textureScale.y);
+  glUniform1f(p.Loc("uVertexColor"), m.vertexColors ? 1.0f : 0.0f);
+  glUniform1f(p.Loc("uEmission"), m.emission);
+  glUniform1f(p.Loc("uFog"), fog && m.fog ? 1.0f : 0.0f);
+  if (!m.unlit) {
+    glUniform1f(p.Loc("uSpecular"), m.specular);
+    glUniform1f(p.Loc("uShadow"), shadowActive_ && receiveShadow ? 1.0f : 0.0f);
+  }
+  if (m.doubleSided)
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawOne(const Item& item, Stats& stats) {
+  Program& p = *current_;
+  glUniform1i(p.Loc("uInstanced"), 0);
+  glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, item.model.m);
+  float nm[9];
+  NormalMatrix(item.model, nm);
+  glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, nm);
+  glFrontFace(item.model.Determinant3() < 0 ? GL_CW : GL_CCW);
+  glBindVertexArray(item.gpu->vao);
+  glDrawElements(GL_TRIANGLES, item.gpu->count, GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  stats.triangles += item.gpu->count / 3;
+}
+
+void SceneRenderer::DrawInstanced(const std::vector<const Item*>& group, Stats& stats) {
+  std::vector<float> data;
+  data.reserve(group.size() * 16);
+  for (const Item* it : group) data.insert(data.end(), it->model.m, it->model.m + 16);
+  glBindVertexArray(group[0]->gpu->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+               data.data(), GL_STREAM_DRAW);
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(4 + i);
+    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                          reinterpret_cast<const void*>(i * 4 * sizeof(float)));
+    glVertexAttribDivisor(4 + i, 1);
+  }
+  glUniform1i(current_->Loc("uInstanced"), 1);
+  glFrontFace(GL_CCW);
+  auto n = static_cast<GLsizei>(group.size());
+  glDrawElementsInstanced(GL_TRIANGLES, group[0]->gpu->count, GL_UNSIGNED_INT, nullptr, n);
+  for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(4 + i);
+  ++stats.drawCalls;
+  stats.triangles += group[0]->gpu->count / 3 * n;
+}
+
+void SceneRenderer::SetCameraUniforms(Program& p, const Camera& cam, const Lights& lights) {
+  p.Use();
+  glUniform1i(p.Loc("uTex"), 0);
+  SetVec3(p.Loc("uCameraPos"), cam.GetTransform().Position());
+  SetRgb(p.Loc("uFogColor"), cam.fogColor);
+  glUniform1f(p.Loc("uFogStart"), cam.fogStart);
+  glUniform1f(p.Loc("uFogEnd"), cam.fogEnd);
+  if (&p == &unlit_) return;
+  glUniform1i(p.Loc("uShadowTex"), 1);
+  glUniform4f(p.Loc("uShadowRegion"), shadowMin_.x, shadowMin_.z, 1.0f / shadowSize_,
+              shadowMin_.y);
+  glUniform1f(p.Loc("uShadowRange"), kShadowHeightRange);
+  SetVec3(p.Loc("uSunDir"), lights.sunDir);
+  SetRgb(p.Loc("uSunColor"), lights.sun);
+  SetRgb(p.Loc("uSkyAmbient"), lights.ambient);
+  SetRgb(p.Loc("uGroundAmbient"), lights.ambient, 0.45f);
+  Vec3 eye = cam.GetTransform().Position();
+  std::vector<const Light*> points = lights.points;
+  std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
+    return Distance(a->GetTransform().Position(), eye) < Distance(b->GetTransform().Position(), eye);
+  });
+  int np = std::min<int>(static_cast<int>(points.size()), Light::kMaxPointLights);
+  float pos[12], col[12], range[4];
+  for (int i = 0; i < np; ++i) {
+    const Light& l = *points[static_cast<size_t>(i)];
+    Vec3 q = l.GetTransform().Position();
+    Color c = Scale(l.color, l.intensity);
+    pos[i * 3] = q.x, pos[i * 3 + 1] = q.y, pos[i * 3 + 2] = q.z;
+    col[i * 3] = c.r, col[i * 3 + 1] = c.g, col[i * 3 + 2] = c.b;
+    range[i] = std::max(l.range, 0.01f);
+  }
+  glUniform1i(p.Loc("uPointCount"), np);
+  if (np > 0) {
+    glUniform3fv(p.Loc("uPointPos"), np, pos);
+    glUniform3fv(p.Loc("uPointColor"), np, col);
+    glUniform1fv(p.Loc("uPointRange"), np, range);
+  }
+}
+
+void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH,
+                               const Mat4& tile, Stats& stats) {
+  if (cam.clearMode == Camera::ClearMode::SolidColor) {
+    const Color& c = cam.backgroundColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (cam.clearMode == Camera::ClearMode::DepthOnly) {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  float aspect = static_cast<float>(fullW) / std::max(fullH, 1);
+  Mat4 view = cam.ViewMatrix(), proj = cam.ProjectionMatrix(aspect);
+  auto planes = FrustumPlanes(proj * view);
+  Vec3 eye = cam.GetTransform().Position();
+
+  std::vector<const Item*> sky, opaque, transparent;
+  std::map<std::pair<const GpuMesh*, const Material*>, std::vector<const Item*>> instanced;
+  for (const Item& it : items_) {
+    if (!cam.Sees(it.layer)) continue;
+    if (it.material->sky) {
+      sky.push_back(&it);
+    } else if (SphereVisible(planes, it.centre, it.radius)) {
+      if (it.material->color.a < 0.999f)
+        transparent.push_back(&it);
+      else if (it.renderer->instanced)
+        instanced[{it.gpu, it.material}].push_back(&it);
+      else
+        opaque.push_back(&it);
+    }
+  }
+  if (sky.empty() && opaque.empty() && transparent.empty() && instanced.empty()) return;
+
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  SetCameraUniforms(lit_, cam, lights);
+  SetCameraUniforms(unlit_, cam, lights);
+  current_ = nullptr;
+
+  // Sky first: around the eye, behind everything, never fogged.
+  Mat4 skyVp = tile * Mat4::Perspective(cam.fieldOfView, aspect, 0.5f, 1e5f) * view;
+  Mat4 vp = tile * proj * view;
+  auto viewProj = [&](const Mat4& m) {
+    for (Program* p : {&lit_, &unlit_}) {
+      p->Use();
+      glUniformMatrix4fv(p->Loc("uViewProj"), 1, GL_FALSE, m.m);
+    }
+    current_ = &unlit_;
+  };
+  viewProj(skyVp);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  for (const Item* it : sky) {
+    SetMaterial(*it->material, false, false);
+    Item moved = *it;
+    moved.model.At(0, 3) += eye.x, moved.model.At(1, 3) += eye.y, moved.model.At(2, 3) += eye.z;
+    DrawOne(moved, stats);
+  }
+
+  viewProj(vp);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+    return std::pair{a->material->unlit, a->material} < std::pair{b->material->unlit, b->material};
+  });
+  const Material* current = nullptr;
+  for (const Item* it : opaque) {
+    if (it->material != current) {
+      current = it->material;
+      SetMaterial(*current, !it->caster, cam.fog);
+    }
+    DrawOne(*it, stats);
+  }
+  for (auto& [key, group] : instanced) {
+    SetMaterial(*key.second, !group[0]->caster, cam.fog);
+    if (group.size() == 1)
+      DrawOne(*group[0], stats);
+    else
+      DrawInstanced(group, stats);
+  }
+
+  // Transparent surfaces last, far to near, blended, not writing depth.
+  std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+    return Distance(a->centre, eye) > Distance(b->centre, eye);
+  });
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Item* it : transparent) {
+    SetMaterial(*it->material, !it->caster, cam.fog);
+    DrawOne(*it, stats);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CCW);
+}
+
+}  // namespace pw::gl

@@ -1,0 +1,81 @@
+// The scene pass of the GL renderer: the world's cameras in order of depth, each drawing the
+// mesh renderers on the layers it sees, lit by the scene's lights, with fog and blob shadows.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/GlInternal.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/Mesh.hpp"
+
+namespace pw {
+
+class Camera;
+class MeshRenderer;
+class SceneObject;
+
+namespace gl {
+
+class SceneRenderer {
+ public:
+  SceneRenderer(bool es, Log& log, TextureCache& textures);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  bool Ok() const { return lit_.Valid() && unlit_.Valid() && shadow_.Valid(); }
+
+  // Draws into the bound framebuffer, whose viewport shows the `tile` part of a full frame of
+  // fullW × fullH pixels.
+  void Draw(World& world, int fullW, int fullH, const Mat4& tile, Stats& stats);
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint64_t version = ~0ull;
+    std::weak_ptr<Mesh> owner;
+    Bounds bounds;
+  };
+  struct Item {
+    const MeshRenderer* renderer;
+    const Material* material;
+    GpuMesh* gpu;
+    Mat4 model;
+    Vec3 centre;
+    float radius;
+    bool caster;
+    int layer;
+  };
+  struct Lights;
+  struct CameraPass;
+
+  GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+  void Collect(World& world);
+  void DrawShadowMap(World& world);
+  void DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH,
+                  const Mat4& tile, Stats& stats);
+  void SetCameraUniforms(Program& p, const Camera& cam, const Lights& lights);
+  // Switches to the material's program and sets its surface uniforms.
+  void SetMaterial(const Material& m, bool receiveShadow, bool fog);
+  void DrawInstanced(const std::vector<const Item*>& group, Stats& stats);
+  void DrawOne(const Item& item, Stats& stats);
+  void ReleaseUnused();
+
+  Log& log_;
+  TextureCache& textures_;
+  Program lit_, unlit_, shadow_;
+  Program* current_ = nullptr;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<const SceneObject*, Mat4> worldCache_;
+  std::vector<Item> items_;
+  GLuint instanceVbo_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0, shadowVao_ = 0, shadowVbo_ = 0;
+  bool shadowActive_ = false;
+  Vec3 shadowMin_;        // x and z of the map's corner, y of its height base
+  float shadowSize_ = 96;  // world units across
+  int frames_ = 0;
+};
+
+}  // namespace gl
+}  // namespace pw

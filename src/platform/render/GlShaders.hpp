@@ -1,0 +1,15 @@
+// GLSL sources of the renderer, written for GLSL 330 core and GLSL ES 300 alike (the version
+// line is added when they are compiled).
+#pragma once
+
+namespace pw::gl::shaders {
+
+extern const char* const kSceneVertex;
+extern const char* const kLitFragment;
+extern const char* const kUnlitFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kGuiVertex;
+extern const char* const kGuiFragment;
+
+}  // namespace pw::gl::shaders

@@ -1,0 +1,14 @@
+#include "services/InitializeAdsScript.hpp"
+
+#include "platform/core/World.hpp"
+#include "platform/services/AdsClient.hpp"
+#include "scenes/GameConfig.hpp"
+
+namespace purrwagon {
+
+void InitializeAdsScript::OnStart() {
+  gameId = GameConfig::kAdsGameId;
+  if (auto* ads = World().Ads()) ads->Initialize(gameId, testMode);
+}
+
+}  // namespace purrwagon

@@ -1,0 +1,15 @@
+#include "services/ShowAds.hpp"
+
+#include "platform/core/World.hpp"
+#include "platform/services/AdsClient.hpp"
+
+namespace purrwagon {
+
+void ShowAds::ShowAd() {
+  pw::AdsClient* ads = World().Ads();
+  if (!ads) return;  // no client: never ready
+  for (const Placement& p : kPlacements)
+    if (loadCount % p.divisor == 0 && ads->IsReady()) ads->Show(p.name);
+}
+
+}  // namespace purrwagon

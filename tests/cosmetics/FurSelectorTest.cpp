@@ -1,0 +1,168 @@
+// The fur selection: the table, browsing with wrap-around, the unlock flag, odd stored values,
+// and which scene loads put the fur on the car.
+#include <string>
+#include <vector>
+
+#include "GameFixture.hpp"
+#include "cosmetics/FurSelectorScript.hpp"
+#include "cosmetics/FurTable.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ProceduralTextures.hpp"
+#include "scenes/CarModel.hpp"
+#include "scenes/Scenes.hpp"
+
+namespace purrwagon {
+namespace {
+
+class FurSelectorTest : public testing::GameFixture {
+ protected:
+  void SetUp() override { FurSelectorScript::FurSelectorBtnString = "(none)"; }
+  FurSelectorScript& Selector() { return *World().Find("FurSelector")->Get<FurSelectorScript>(); }
+  FurSelectorScript& Title() {
+    Load(kTitle);
+    return Selector();
+  }
+  // The texture each furred part of the car wears.
+  std::vector<std::string> Worn() {
+    std::vector<std::string> out;
+    for (const char* part : {"body", "Symmetry", "Joint"})
+      out.push_back(World().Find(part)->Get<pw::MeshRenderer>()->material->texture);
+    return out;
+  }
+  static std::vector<std::string> All(const std::string& texture) {
+    return {texture, texture, texture};
+  }
+  pw::Prefs& Prefs() { return World().Prefs(); }
+};
+
+TEST(FurTableTest, ElevenFursInTheirOrderWearingTheTexturesOfTheSameName) {
+  const char* expected[] = {"BROWNY",     "BLACKY",   "SNOWY", "CHESTNUT", "ORANGE", "GREEN TROLL",
+                            "PINK TROLL", "ORIGINAL", "ZEBRA", "TIGER",    "LEOPARD"};
+  ASSERT_EQ(FurTable::kCount, pw::textures::kFurCount);
+  for (int i = 0; i < FurTable::kCount; ++i) {
+    EXPECT_STREQ(FurTable::kNames[static_cast<size_t>(i)], expected[i]);
+    EXPECT_STREQ(pw::textures::FurName(i), expected[i]);
+  }
+  EXPECT_EQ(FurTable::UnlockKey(3), "Fur3Unlocked");
+  EXPECT_EQ(FurTable::UnlockKey(10), "Fur10Unlocked");
+}
+
+TEST_F(FurSelectorTest, AFirstRunWearsBrownyAndMayPlay) {
+  FurSelectorScript& s = Title();
+  EXPECT_EQ(s.SelectedFur, 0);
+  EXPECT_TRUE(s.SelectedFurUnlocked);
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "BROWNY");
+  EXPECT_EQ(Worn(), All("BROWNY"));
+  EXPECT_EQ(World().Find("body")->Get<pw::MeshRenderer>()->material, s.FurMaterial0);
+}
+
+TEST_F(FurSelectorTest, ALockedFurIsWornOnTheTitleButMayNotBeUsed) {
+  Prefs().SetInt("SelectedFur", 3);
+  FurSelectorScript& s = Title();
+  EXPECT_FALSE(s.SelectedFurUnlocked);
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "CHESTNUT");
+  EXPECT_EQ(Worn(), All("CHESTNUT"));
+  Prefs().SetInt("Fur3Unlocked", 1);
+  s.SetFurMaterial();
+  EXPECT_TRUE(s.SelectedFurUnlocked);
+}
+
+struct BrowseCase {
+  int stored;
+  int direction;
+  int expected;  // "SelectedFur" afterwards
+  bool written;
+};
+
+class FurBrowseTest : public FurSelectorTest, public ::testing::WithParamInterface<BrowseCase> {};
+
+TEST_P(FurBrowseTest, StoresTheNewSelectionAtOnceAndReadsItBack) {
+  const BrowseCase c = GetParam();
+  Prefs().SetInt("SelectedFur", c.stored);
+  FurSelectorScript& s = Title();
+  World().Events().Clear();
+  s.ChangeFurMaterial(c.direction);
+  EXPECT_EQ(World().Events().Count("prefs", "key", pw::Json("SelectedFur")), c.written ? 1 : 0);
+  EXPECT_EQ(Prefs().GetInt("SelectedFur"), c.expected);
+  EXPECT_EQ(s.SelectedFur, c.expected);
+  if (FurTable::IsIndex(c.expected)) {
+    EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, FurTable::kNames[c.expected]);
+    EXPECT_EQ(Worn(), All(FurTable::kNames[c.expected]));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, FurBrowseTest,
+                         ::testing::Values(BrowseCase{10, FurSelectorScript::kNext, 0, true},
+                                           BrowseCase{0, FurSelectorScript::kPrevious, 10, true},
+                                           BrowseCase{3, FurSelectorScript::kNext, 4, true},
+                                           BrowseCase{3, FurSelectorScript::kPrevious, 2, true},
+                                           BrowseCase{99, FurSelectorScript::kNext, 99, false},
+                                           BrowseCase{99, FurSelectorScript::kPrevious, 99, false},
+                                           BrowseCase{4, 2, 4, false},
+                                           BrowseCase{4, -1, 4, false}));
+
+TEST_F(FurSelectorTest, AnUnlockKeyHoldingTwoKeepsTheFlagItFound) {
+  Prefs().SetInt("Fur5Unlocked", 2);
+  Prefs().SetInt("Fur4Unlocked", 1);
+  Prefs().SetInt("SelectedFur", 4);
+  FurSelectorScript& s = Title();
+  ASSERT_TRUE(s.SelectedFurUnlocked);
+  s.ChangeFurMaterial(FurSelectorScript::kNext);  // 4 (unlocked) → 5
+  EXPECT_EQ(s.SelectedFur, 5);
+  EXPECT_TRUE(s.SelectedFurUnlocked);
+  s.ChangeFurMaterial(FurSelectorScript::kNext);  // 6 has no key: locked
+  ASSERT_FALSE(s.SelectedFurUnlocked);
+  s.ChangeFurMaterial(FurSelectorScript::kPrevious);  // back to 5 from a locked fur
+  EXPECT_FALSE(s.SelectedFurUnlocked);
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "GREEN TROLL");
+}
+
+TEST_F(FurSelectorTest, ASelectionOutsideTheTableChangesNeitherMaterialNorName) {
+  Prefs().SetInt("SelectedFur", 2);
+  FurSelectorScript& s = Title();
+  ASSERT_EQ(Worn(), All("SNOWY"));
+  Prefs().SetInt("SelectedFur", 99);
+  s.SetFurMaterial();
+  EXPECT_EQ(s.SelectedFur, 99);
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "SNOWY");
+  EXPECT_EQ(Worn(), All("SNOWY"));
+  EXPECT_EQ(s.CurrentMaterial(), s.FurMaterial2);
+
+  // Loaded so from the start, the car keeps the model's own fur and no name is set.
+  FurSelectorScript::FurSelectorBtnString = "(none)";
+  Title();
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "(none)");
+  EXPECT_EQ(Worn(), All("BROWNY"));
+}
+
+TEST_F(FurSelectorTest, OnlyTheTitleAndPlaySceneLoadsApplyTheFurAndOneSelectorServesThemAll) {
+  Prefs().SetInt("SelectedFur", 4);
+  Load(kBootstrap);
+  FurSelectorScript& s = Selector();
+  EXPECT_EQ(s.SelectedFur, 0);  // the bootstrap load is not handled
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "(none)");
+  Frame();  // hands over to the title scene
+  ASSERT_EQ(World().ActiveSceneName(), "Start");
+  EXPECT_EQ(&Selector(), &s);
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "ORANGE");
+  EXPECT_EQ(Worn(), All("ORANGE"));
+
+  Prefs().SetInt("SelectedFur", 7);
+  World().LoadScene(kPlay);
+  Frame();
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "ORIGINAL");
+  // The play scene's car wears it too (the selector looks its parts up by name).
+  BuildCarModel(World(), nullptr);
+  s.OnSceneLoaded("Level1");
+  EXPECT_EQ(Worn(), All("ORIGINAL"));
+
+  World().LoadScene(kTitle);
+  Frame();
+  int selectors = 0;
+  for (const auto& o : World().Objects()) selectors += o->Name() == "FurSelector";
+  EXPECT_EQ(selectors, 1);
+  EXPECT_EQ(Worn(), All("ORIGINAL"));
+}
+
+}  // namespace
+}  // namespace purrwagon

@@ -1,0 +1,284 @@
+// The windowed backend in a real window (run under Xvfb; skipped without a display): what the
+// GL renderer draws, screen captures and their PNG files, and events becoming the world's input.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/app/SdlWindow.hpp"
+#include "platform/core/World.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/GlRenderer.hpp"
+#include "platform/render/MeshBuilders.hpp"
+#include "platform/render/MeshRenderer.hpp"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Draws whatever the test puts in `draw` in every GUI pass.
+class GuiProbe final : public Component {
+ public:
+  std::function<void(Gui&)> draw;
+  void OnGui(Gui& gui) override {
+    if (draw) draw(gui);
+  }
+};
+
+constexpr Color kClear{0.2f, 0.4f, 0.6f, 1};
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !SdlWindow::DisplayAvailable())
+      GTEST_SKIP() << "no display (the CI runs these under xvfb-run)";
+    log.SetEcho(false);
+    db = std::make_unique<Database>(Database::InMemory(log));
+    world = std::make_unique<World>(World::Config{320, 240}, *db, log);
+    SdlWindow::Config c;
+    c.width = 320;
+    c.height = 240;
+    c.fpsCap = 0;
+    window = std::make_unique<SdlWindow>(c, log);
+    ASSERT_TRUE(window->Ok());
+    SceneObject& cam = world->CreateObject("Camera");
+    camera = &cam.Add<Camera>();
+    camera->backgroundColor = kClear;
+    probe = &cam.Add<GuiProbe>();
+  }
+  void TearDown() override {
+    window.reset();
+    world.reset();
+  }
+  // One whole frame: events, the world's frame, the picture.
+  void Frame() {
+    ASSERT_TRUE(window->PollEvents(*world));
+    world->Frame(1.0f / 60);
+    window->Present(*world);
+  }
+  Image Capture(int scale = 1) {
+    return window->Renderer().Capture(*world, window->DrawableWidth(), window->DrawableHeight(),
+                                      scale);
+  }
+  static bool Near(Color a, Color b, float tol = 0.02f) {
+    return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+  }
+  // Pixels of the image inside `r` brighter than `lum`.
+  static int BrightIn(const Image& img, Rect r, float lum = 0.8f) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+        n += Luminance(img.At(x, y)) > lum;
+    return n;
+  }
+
+  Log log;
+  std::unique_ptr<Database> db;
+  std::unique_ptr<World> world;
+  std::unique_ptr<SdlWindow> window;
+  Camera* camera = nullptr;
+  GuiProbe* probe = nullptr;
+};
+
+TEST_F(SdlWindowTest, DrawsTheClearColourAndALabelWhereItIs) {
+  const Rect labelRect{20, 20, 140, 60};
+  probe->draw = [&](Gui& gui) {
+    TextStyle s;
+    s.fontSize = 40;
+    gui.Label(labelRect, "HELLO", s);
+  };
+  Frame();
+  EXPECT_EQ(world->ScreenWidth(), window->DrawableWidth());
+  EXPECT_EQ(world->ScreenHeight(), window->DrawableHeight());
+  Image img = Capture();
+  ASSERT_EQ(img.width, window->DrawableWidth());
+  EXPECT_TRUE(Near(img.At(300, 220), kClear)) << "clear colour";
+  EXPECT_TRUE(Near(img.At(5, 5), kClear));
+  EXPECT_GT(BrightIn(img, labelRect), 300) << "white text inside the label";
+  EXPECT_EQ(BrightIn(img, {170, 0, 150, 240}), 0) << "nothing right of the label";
+  EXPECT_EQ(BrightIn(img, {0, 100, 320, 140}), 0) << "nothing below it";
+  EXPECT_LE(window->Renderer().LastStats().drawCalls, 2);  // one batch of glyphs
+}
+
+TEST_F(SdlWindowTest, CamerasMasksAndDepthOrder) {
+  // A red box straight ahead on layer 0 and a green one on layer 3 that this camera ignores.
+  camera->cullingMask = ~(1u << 3);
+  camera->GetTransform().SetPosition({0, 0, -5});
+  auto box = std::make_shared<Mesh>(meshes::Box({2, 2, 2}));
+  auto red = Material::FromShader("Unlit/Color");
+  red->color = Color::Red();
+  world->CreateObject("Red").Add<MeshRenderer>(box, red);
+  SceneObject& green = world->CreateObject("Green");
+  auto g = Material::FromShader("Unlit/Color");
+  g->color = {0, 1, 0, 1};
+  green.Add<MeshRenderer>(box, g);
+  green.GetTransform().SetPosition({0, 0, -2});
+  green.SetLayer(3);
+  Frame();
+  Image img = Capture();
+  EXPECT_TRUE(Near(img.At(160, 120), Color::Red())) << "the box, not the hidden layer";
+  EXPECT_TRUE(Near(img.At(5, 5), kClear));
+
+  // A second camera drawn later that clears only depth sees layer 3: green on top of red.
+  SceneObject& second = world->CreateObject("Second");
+  Camera& cam2 = second.Add<Camera>();
+  cam2.clearMode = Camera::ClearMode::DepthOnly;
+  cam2.cullingMask = 1u << 3;
+  cam2.depth = 5;
+  second.GetTransform().SetPosition({0, 0, -5});
+  Frame();
+  img = Capture();
+  EXPECT_TRUE(Near(img.At(160, 120), {0, 1, 0, 1}));
+  EXPECT_TRUE(Near(img.At(5, 5), kClear)) << "the first camera's clear survives";
+  // Drawn first instead, the first camera's solid clear wipes it out.
+  cam2.depth = -5;
+  Frame();
+  EXPECT_TRUE(Near(Capture().At(160, 120), Color::Red()));
+}
+
+TEST_F(SdlWindowTest, PngCaptureIsScaleTimesTheWindow) {
+  probe->draw = [](Gui& gui) {
+    TextStyle s;
+    s.fontSize = 30;
+    gui.Label({0, 0, 320, 240}, "PNG", s);
+  };
+  Frame();
+  fs::path dir = fs::path(::testing::TempDir()) / "pw-shot";
+  fs::create_directories(dir);
+  fs::path file = dir / "shot.png";
+  ASSERT_TRUE(window->Screenshot(file.string(), 2));
+  ASSERT_TRUE(window->WaitForScreenshots());
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 2 * window->DrawableWidth());
+  EXPECT_EQ(h, 2 * window->DrawableHeight());
+  // Opaque everywhere, even where the text was blended.
+  bool opaque = true;
+  for (int i = 0; i < w * h; ++i) opaque = opaque && px[i * 4 + 3] == 255;
+  EXPECT_TRUE(opaque);
+  stbi_image_free(px);
+  fs::remove_all(dir);
+}
+
+TEST_F(SdlWindowTest, LargeCapturesAreTiledSeamlessly) {
+  const Rect labelRect{200, 150, 110, 80};  // bottom right: lands in a later tile
+  probe->draw = [&](Gui& gui) {
+    TextStyle s;
+    s.fontSize = 40;
+    gui.Label(labelRect, "XY", s);
+  };
+  camera->GetTransform().SetPosition({0, 0, -5});
+  auto red = Material::FromShader("Unlit/Color");
+  red->color = Color::Red();
+  // A bar across the whole view and a tilted box, both crossing the seams between tiles.
+  world->CreateObject("Bar").Add<MeshRenderer>(std::make_shared<Mesh>(meshes::Box({20, 0.5f, 1})),
+                                               red);
+  SceneObject& tilted = world->CreateObject("Tilted");
+  tilted.Add<MeshRenderer>(std::make_shared<Mesh>(meshes::Box({1.5f, 1.5f, 1.5f})), red);
+  tilted.GetTransform().SetPosition({-1.2f, -0.8f, 0});
+  tilted.GetTransform().SetRotation(Quat::Euler(20, 30, 45));
+  Frame();
+  Image small = Capture(1);
+  const int k = 18;  // 5760 × 4320: wider and taller than one 4096 tile
+  Image big = Capture(k);
+  ASSERT_EQ(big.width, small.width * k);
+  ASSERT_EQ(big.height, small.height * k);
+  // Every sampled pixel of the big capture matches the small one at the same place.
+  int mismatches = 0, samples = 0;
+  for (int y = 2; y < small.height - 2; y += 3)
+    for (int x = 2; x < small.width - 2; x += 3) {
+      Color a = small.At(x, y), b = big.At(x * k + k / 2, y * k + k / 2);
+      if (labelRect.Contains(static_cast<float>(x), static_cast<float>(y))) continue;  // glyphs
+      bool edge = false;  // skip pixels next to an edge, where the two resolutions differ
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) edge = edge || !Near(small.At(x + dx, y + dy), a, 0.1f);
+      if (edge) continue;
+      ++samples;
+      mismatches += !Near(a, b, 0.1f);
+    }
+  EXPECT_GT(samples, 3000);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(BrightIn(big, {labelRect.x * k, labelRect.y * k, labelRect.width * k,
+                           labelRect.height * k}),
+            300 * k * k / 2);
+}
+
+TEST_F(SdlWindowTest, EventsBecomeTheWorldsInput) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_r;
+  SDL_PushEvent(&e);
+  e.key.keysym.sym = SDLK_SPACE;
+  SDL_PushEvent(&e);
+  Frame();
+  EXPECT_TRUE(world->Input().GetKeyDown(Key::R));
+  EXPECT_TRUE(world->Input().GetKeyDown(Key::Space));
+  EXPECT_FALSE(world->Input().GetKeyDown(Key::Return));
+
+  SDL_Event m{};
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.button = SDL_BUTTON_LEFT;
+  m.button.x = 100;
+  m.button.y = 50;
+  SDL_PushEvent(&m);
+  Frame();
+  ASSERT_EQ(world->Input().TouchCount(), 1);
+  EXPECT_EQ(world->Input().GetTouch(0).id, 0);
+  EXPECT_TRUE(world->Input().PointerDown());
+  float sx = static_cast<float>(window->DrawableWidth()) / 320;
+  EXPECT_NEAR(world->Input().PointerPosition().x, 100 * sx, 1);
+
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 77;
+  f.tfinger.x = 0.5f;
+  f.tfinger.y = 0.5f;
+  SDL_PushEvent(&f);
+  Frame();
+  bool finger = false;
+  for (const auto& t : world->Input().Touches()) finger = finger || (t.id >= 1 && t.id <= 9);
+  EXPECT_TRUE(finger) << "a finger is touch 1 … 9";
+
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  SDL_PushEvent(&q);
+  EXPECT_FALSE(window->PollEvents(*world));
+}
+
+TEST_F(SdlWindowTest, ResizingTheWindowResizesTheWorld) {
+  Frame();
+  SDL_Window* w = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 400, 300);
+  for (int i = 0; i < 20 && world->ScreenWidth() != window->DrawableWidth(); ++i) {
+    SDL_Delay(10);
+    Frame();
+  }
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(world->ScreenWidth(), window->DrawableWidth());
+  EXPECT_EQ(world->ScreenHeight(), window->DrawableHeight());
+  EXPECT_EQ(Capture().width, window->DrawableWidth());
+}
+
+TEST_F(SdlWindowTest, TheFrameCapPacesTheClock) {
+  SdlWindow::Config c;
+  c.width = 64;
+  c.height = 64;
+  c.fpsCap = 50;
+  window.reset();
+  window = std::make_unique<SdlWindow>(c, log);
+  ASSERT_TRUE(window->Ok());
+  window->NextDeltaTime();
+  float total = 0;
+  for (int i = 0; i < 10; ++i) total += window->NextDeltaTime();
+  EXPECT_GE(total, 10 * 0.02f * 0.95f);  // never faster than the cap
+}
+
+}  // namespace
+}  // namespace pw

@@ -1,0 +1,203 @@
+// Procedural meshes: sizes, index ranges, and that faces and normals point outwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "platform/render/MeshBuilders.hpp"
+
+namespace pw {
+namespace {
+
+// Every index in range, every per-vertex array as long as the positions, unit normals.
+void ExpectWellFormed(const Mesh& m) {
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  for (auto i : m.indices) ASSERT_LT(i, m.VertexCount());
+  ASSERT_EQ(m.normals.size(), m.VertexCount());
+  ASSERT_EQ(m.uvs.size(), m.VertexCount());
+  if (!m.colors.empty()) {
+    ASSERT_EQ(m.colors.size(), m.VertexCount());
+  }
+  for (const auto& n : m.normals) ASSERT_NEAR(Length(n), 1.0f, 1e-3f);
+}
+
+// For a convex mesh around `centre`: each non-degenerate triangle winds counter-clockwise seen
+// from outside, and its vertex normals agree with its face.
+void ExpectOutward(const Mesh& m, Vec3 centre) {
+  int checked = 0;
+  for (size_t t = 0; t < m.indices.size(); t += 3) {
+    Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+         c = m.positions[m.indices[t + 2]];
+    Vec3 face = Cross(b - a, c - a);
+    if (Length(face) < 1e-6f) continue;
+    Vec3 mid = (a + b + c) / 3.0f;
+    ASSERT_GT(Dot(face, mid - centre), 0) << "triangle " << t / 3 << " faces inwards";
+    for (int k = 0; k < 3; ++k)
+      ASSERT_GT(Dot(m.normals[m.indices[t + k]], Normalized(face)), 0.0f)
+          << "triangle " << t / 3 << " vertex " << k;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+struct ClosedCase {
+  std::string name;
+  std::function<Mesh()> build;
+  size_t vertices, triangles;
+  Vec3 size;  // of the bounds
+  Vec3 centre;
+};
+
+class ClosedMeshes : public ::testing::TestWithParam<ClosedCase> {};
+
+TEST_P(ClosedMeshes, CountsBoundsAndOutwardFaces) {
+  const auto& c = GetParam();
+  Mesh m = c.build();
+  ExpectWellFormed(m);
+  EXPECT_EQ(m.VertexCount(), c.vertices);
+  EXPECT_EQ(m.TriangleCount(), c.triangles);
+  Bounds b = m.GetBounds();
+  EXPECT_NEAR(b.Size().x, c.size.x, 1e-3f);
+  EXPECT_NEAR(b.Size().y, c.size.y, 1e-3f);
+  EXPECT_NEAR(b.Size().z, c.size.z, 1e-3f);
+  ExpectOutward(m, c.centre);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builders, ClosedMeshes,
+    ::testing::Values(
+        ClosedCase{"Box", [] { return meshes::Box({2, 1, 4}); }, 24, 12, {2, 1, 4}, {}},
+        ClosedCase{"RoundedBox", [] { return meshes::RoundedBox({2, 1, 4}, 0.3f, 3); },
+                   6 * 8 * 8, 6 * 7 * 7 * 2, {2, 1, 4}, {}},
+        ClosedCase{"SphereLowPoly", [] { return meshes::Sphere(0.5f, true); }, 81, 112,
+                   {1, 1, 1}, {}},
+        ClosedCase{"Sphere", [] { return meshes::Sphere(2.0f); }, 25 * 17, 720, {4, 4, 4}, {}},
+        ClosedCase{"Cylinder", [] { return meshes::Cylinder(1, 3, 24); }, 50 + 2 * 26, 96,
+                   {2, 3, 2}, {}},
+        ClosedCase{"Cone", [] { return meshes::Cone(1, 2, 16); }, 34 + 18, 32, {2, 2, 2},
+                   {0, 0.5f, 0}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RoundedBox, CornersAreRoundedByTheRadius) {
+  Mesh m = meshes::RoundedBox({2, 2, 2}, 0.5f, 4);
+  // Every surface point lies `radius` away from the inner core box of half-size 0.5.
+  for (const auto& p : m.positions) {
+    Vec3 core{std::clamp(p.x, -0.5f, 0.5f), std::clamp(p.y, -0.5f, 0.5f),
+              std::clamp(p.z, -0.5f, 0.5f)};
+    ASSERT_NEAR(Length(p - core), 0.5f, 1e-4f);
+  }
+  // A radius beyond half the smallest side is clamped: the box becomes a sphere.
+  Mesh s = meshes::RoundedBox({1, 1, 1}, 5, 4);
+  for (const auto& p : s.positions) ASSERT_NEAR(Length(p), 0.5f, 1e-4f);
+}
+
+TEST(Quad, FacesUp) {
+  Mesh m = meshes::Quad(4, 2);
+  ExpectWellFormed(m);
+  ASSERT_EQ(m.TriangleCount(), 2u);
+  for (size_t t = 0; t < 6; t += 3) {
+    Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+         c = m.positions[m.indices[t + 2]];
+    EXPECT_GT(Cross(b - a, c - a).y, 0);
+  }
+  EXPECT_NEAR(m.GetBounds().Size().x, 4, 1e-5f);
+  EXPECT_NEAR(m.GetBounds().Size().z, 2, 1e-5f);
+}
+
+TEST(Heightfield, GridHeightsAndSlopedNormals) {
+  // The play scene's terrain: 100 × 100 cells, 20,000 triangles.
+  Mesh m = meshes::Heightfield(100, 100, 2, [](float x, float) { return 0.5f * x; });
+  ExpectWellFormed(m);
+  EXPECT_EQ(m.VertexCount(), 101u * 101u);
+  EXPECT_EQ(m.TriangleCount(), 20000u);
+  Vec3 expected = Normalized({-0.5f, 1, 0});
+  for (size_t i = 0; i < m.VertexCount(); ++i) {
+    ASSERT_FLOAT_EQ(m.positions[i].y, 0.5f * m.positions[i].x);
+    ASSERT_NEAR(Dot(m.normals[i], expected), 1, 1e-4f);
+  }
+  for (size_t t = 0; t < m.indices.size(); t += 3) {
+    Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+         c = m.positions[m.indices[t + 2]];
+    ASSERT_GT(Cross(b - a, c - a).y, 0) << "terrain triangle facing down";
+  }
+  EXPECT_NEAR(m.GetBounds().Size().x, 200, 1e-3f);
+}
+
+TEST(Heightfield, ColoursFromTheCallback) {
+  Mesh m = meshes::Heightfield(
+      4, 4, 1, [](float, float z) { return z; },
+      [](float, float, float y) { return Color{y > 0 ? 1.0f : 0.0f, 0, 0, 1}; });
+  ASSERT_EQ(m.colors.size(), m.VertexCount());
+  for (size_t i = 0; i < m.VertexCount(); ++i)
+    EXPECT_EQ(m.colors[i].r, m.positions[i].z > 0 ? 1.0f : 0.0f);
+}
+
+TEST(LoopRing, DrivingSurfaceFacesTheCentre) {
+  meshes::LoopRingDef d;
+  d.radius = 8;
+  d.width = 4;
+  Mesh m = meshes::LoopRing(d);
+  ExpectWellFormed(m);
+  Vec3 centre{0, d.radius, 0};
+  int surface = 0;
+  for (size_t i = 0; i < m.VertexCount(); ++i) {
+    Vec3 p = m.positions[i];
+    Vec3 toAxis{0, centre.y - p.y, centre.z - p.z};
+    float r = Length(toAxis);
+    // Every vertex lies between the rail tops and the underside of the band.
+    ASSERT_GE(r, d.radius - d.railHeight - 1e-3f);
+    ASSERT_LE(r, d.radius + d.thickness + 1e-3f);
+    if (std::fabs(r - d.radius) < 1e-3f && std::fabs(m.normals[i].x) < 0.5f) {
+      EXPECT_NEAR(Dot(m.normals[i], toAxis / r), 1, 1e-3f);
+      ++surface;
+    }
+  }
+  EXPECT_GT(surface, d.segments);
+  // The lowest point is the origin.
+  EXPECT_NEAR(m.GetBounds().min.y, -d.thickness, 1e-3f);
+}
+
+TEST(LoopRing, AHelixEndsShiftedSideways) {
+  meshes::LoopRingDef d;
+  d.sideShift = 6;
+  d.railHeight = 0;
+  Mesh m = meshes::LoopRing(d);
+  EXPECT_NEAR(m.GetBounds().Size().x, d.width + d.sideShift, 1e-3f);
+}
+
+TEST(StarDome, SmallQuadsOnTheDomeFacingTheCentre) {
+  Mesh m = meshes::StarDome(300, 500, 7);
+  ExpectWellFormed(m);
+  EXPECT_EQ(m.VertexCount(), 1200u);
+  EXPECT_EQ(m.colors.size(), 1200u);
+  for (size_t t = 0; t < m.indices.size(); t += 3) {
+    Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+         c = m.positions[m.indices[t + 2]];
+    ASSERT_NEAR(Length(a), 500, 2);
+    ASSERT_LT(Dot(Cross(b - a, c - a), a), 0) << "star faces away from the camera";
+  }
+  Mesh again = meshes::StarDome(300, 500, 7);
+  EXPECT_EQ(again.positions, m.positions);
+}
+
+TEST(Mesh, AppendOffsetsIndicesAndPadsColours) {
+  Mesh a = meshes::Box({1, 1, 1});
+  Mesh b = meshes::Quad(1, 1);
+  b.SetColor(Color::Red());
+  uint64_t before = a.Version();
+  a.Append(b, {0, 5, 0});
+  EXPECT_GT(a.Version(), before);
+  ASSERT_EQ(a.VertexCount(), 28u);
+  EXPECT_EQ(a.colors.size(), 28u);
+  EXPECT_EQ(a.colors[0], Color::White());
+  EXPECT_EQ(a.colors[27], Color::Red());
+  EXPECT_EQ(a.indices[36], 24u);
+  EXPECT_FLOAT_EQ(a.positions[24].y, 5);
+  Mesh copy = a;
+  EXPECT_NE(copy.Id(), a.Id());
+}
+
+}  // namespace
+}  // namespace pw
