@@ -12,7 +12,9 @@
 #include "platform/app/HeadlessBackend.hpp"
 #include "platform/app/Options.hpp"
 #include "platform/app/Screenshots.hpp"
+#include "platform/app/SdlWindow.hpp"
 #include "platform/app/Trace.hpp"
+#include "platform/audio/SdlAudio.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
@@ -63,10 +65,12 @@ void InstallServices(const Options& o, World& world, Database& db) {
 struct Session {
   Options options;
   std::string dataDir;
+  std::vector<ScriptEvent> script;
   std::unique_ptr<Backend> backend;
   std::unique_ptr<TraceWriter> trace;
   FrameStats stats;
   bool screenshotTaken = false;
+  std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
 // The captures asked for this frame: the game's, the player's F12, and --screenshot-at.
@@ -86,10 +90,12 @@ void TakeScreenshots(Session& s, World& world) {
   }
 }
 
+using Clock = std::chrono::steady_clock;
+
 int RunFrames(Session& s, World& world) {
-  using Clock = std::chrono::steady_clock;
   const double end = s.options.seconds;
   auto last = Clock::now();
+  bool first = true;
   while (true) {
     if (end >= 0 && world.Time().time + 1e-6 >= end) break;
     if (!s.backend->PollEvents(world) || world.QuitRequested()) break;
@@ -100,11 +106,18 @@ int RunFrames(Session& s, World& world) {
     if (s.trace) s.trace->Write(FrameRecord(start, world));
     world.Events().Clear();
     s.backend->Present(world);
+    if (first && !s.options.headless) {
+      first = false;
+      double ms = std::chrono::duration<double, std::milli>(Clock::now() - s.launched).count();
+      world.Log().Info("start-up: first frame presented after " +
+                       std::to_string(static_cast<int>(ms)) + " ms");
+    }
     TakeScreenshots(s, world);
     auto now = Clock::now();
     s.stats.Add(std::chrono::duration<double>(now - last).count());
     last = now;
   }
+  if (auto* window = dynamic_cast<SdlWindow*>(s.backend.get())) window->WaitForScreenshots();
   if (s.options.stats) std::printf("purrwagon: %s\n", s.stats.Summary().c_str());
   return 0;
 }
@@ -113,6 +126,19 @@ int Run(Session& s, const GameRegistration& registerGame) {
   Log log;
   s.dataDir = PrepareDataDir(s.options, log);
   Database db = Database::Open(s.dataDir, log);
+  std::unique_ptr<SdlAudio> audio;
+  if (s.options.headless) {
+    s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(s.script));
+  } else {
+    SdlWindow::Config wc;
+    if (s.options.width > 0) wc.width = s.options.width, wc.height = s.options.height;
+    wc.fullscreen = s.options.fullscreen;
+    wc.fpsCap = s.options.fpsCap;
+    auto window = std::make_unique<SdlWindow>(wc, log);
+    if (!window->Ok()) return 1;
+    s.backend = std::move(window);
+    audio = SdlAudio::Open(log);
+  }
   World::Config config;
   config.screenWidth = s.options.width > 0 ? s.options.width : 1920;
   config.screenHeight = s.options.height > 0 ? s.options.height : 1080;
@@ -126,6 +152,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
     return body ? body->Velocity() : Vec3{};
   });
   InstallServices(s.options, world, db);
+  if (audio) world.SetAudio(audio.get());
   registerGame(world);
   world.LoadSceneNow(s.options.scene);
   return RunFrames(s, world);
@@ -148,6 +175,8 @@ int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
     return 0;
   }
   std::vector<ScriptEvent> script;
+  if (!s.options.inputScript.empty() && !s.options.headless)
+    return BadInput("--input: input scripts replay only with --headless");
   if (!s.options.inputScript.empty()) {
     ScriptParse p = LoadInputScript(s.options.inputScript);
     if (!p.error.empty()) return BadInput(p.error);
@@ -157,11 +186,9 @@ int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
     s.trace = std::make_unique<TraceWriter>();
     if (!s.trace->Open(s.options.tracePath)) return BadInput(s.trace->Error());
   }
-  if (!s.options.headless) {
-    std::fprintf(stderr, "purrwagon: the window is not built yet, so this runs headless\n");
-    if (s.options.seconds < 0) s.options.seconds = 70;
-  }
-  s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(script));
+  if (!s.options.headless && !SdlWindow::DisplayAvailable())
+    return BadInput("no display to open a window on; run with --headless to play without one");
+  s.script = std::move(script);
   try {
     return Run(s, registerGame);
   } catch (const std::exception& e) {

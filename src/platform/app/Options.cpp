@@ -40,6 +40,8 @@ std::string UsageText() {
          "                       (headless runs default to finish)\n"
          "  --player NAME        the profile name at the local games service\n"
          "  --signin fail        make signing in to the games service fail\n"
+         "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles)\n"
+         "  --fps-cap N          at most N frames per second in a window (default 60, 0: none)\n"
          "  --stats              print frame-time statistics at exit\n"
          "  --touch              drive with the on-screen buttons (touches and the mouse)\n"
          "  --demo               the autopilot plays\n"
@@ -110,6 +112,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount) {
       if (!value(v)) return r;
       if (v.empty()) return r.error = Bad(a, "expected a file or -", v), r;
       o.tracePath = v;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--fps-cap") {
+      if (!value(v)) return r;
+      if (!ParseInt(v, n) || n < 0 || n > 1000)
+        return r.error = Bad(a, "expected a whole number from 0 to 1000", v), r;
+      o.fpsCap = static_cast<int>(n);
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--touch") {

@@ -18,10 +18,12 @@ struct Options {
   int scene = 0;
   std::string dataDir;  // empty: the default data directory
   std::string inputScript;
-  std::string tracePath;       // "-" is standard output
-  std::string ads;             // advert outcome for automation: finish|skip|fail|unready
-  std::string player;          // profile name at the games service (default: the user's)
-  bool signInFails = false;    // --signin fail
+  std::string tracePath;     // "-" is standard output
+  std::string ads;           // advert outcome for automation: finish|skip|fail|unready
+  std::string player;        // profile name at the games service (default: the user's)
+  bool signInFails = false;  // --signin fail
+  bool fullscreen = false;
+  int fpsCap = 60;             // windowed frame-rate cap; 0: none
   bool stats = false;          // print frame-time statistics at exit
   bool touch = false;          // drive with the on-screen buttons instead of the keyboard
   bool demo = false;           // the autopilot drives

@@ -60,10 +60,21 @@ float DeadZone(float v) {
 
 // [SECTION] window and context
 
+// SDL falls back to its invisible "offscreen" driver when no display answers; a player would see
+// nothing, so that counts as no display unless it was asked for by name.
 bool SdlWindow::DisplayAvailable() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  // Without any display to talk to, probing would only make SDL's backends complain.
+  auto set = [](const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+  };
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  bool invisible = driver == "offscreen" || driver == "dummy";
+  return !invisible || (asked && driver == asked);
 }
 
 SdlWindow::SdlWindow(Config config, Log& log) : config_(std::move(config)), log_(log) {

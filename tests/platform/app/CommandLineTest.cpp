@@ -23,8 +23,8 @@ struct RunResult {
   std::string out;  // stdout and stderr together
 };
 
-RunResult Launch(const std::string& args) {
-  std::string cmd = std::string(PW_BINARY) + " " + args + " 2>&1";
+RunResult Launch(const std::string& args, const std::string& prefix = "") {
+  std::string cmd = prefix + std::string(PW_BINARY) + " " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   char buf[4096];
@@ -139,6 +139,15 @@ TEST(ProgramTest, BadInputExitsWithTwoAndOneLine) {
   EXPECT_NE(Launch("--headless --input " + (dir / "bad.txt").string()).out.find("bad.txt:2:"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "data")) << "nothing may run on bad input";
+}
+
+TEST(ProgramTest, WithoutADisplayTheWindowSaysSoAndPointsAtHeadless) {
+  fs::path dir = TempDir("nodisplay");
+  RunResult r = Launch("--seconds 1 --data-dir " + (dir / "d").string(),
+                       "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
 TEST(ProgramTest, LaunchGoesFromTheBootstrapSceneToTheTitle) {
