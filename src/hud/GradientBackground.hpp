@@ -13,9 +13,9 @@ namespace purrwagon {
 
 class GradientBackground final : public pw::Component {
  public:
-  pw::Color topColor = pw::Color::Blue();        // along the upper edge
-  pw::Color bottomColor = pw::Color::White();    // along the lower edge
-  int gradientLayer = 7;                          // clamped to 0 … 31 at creation
+  pw::Color topColor = pw::Color::Blue();      // along the upper edge
+  pw::Color bottomColor = pw::Color::White();  // along the lower edge
+  int gradientLayer = 7;                       // clamped to 0 … 31 at creation
   std::string shader;  // of the quad's material; the scene gives one that shows vertex colours
 
   void OnCreate() override;

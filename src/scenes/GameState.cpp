@@ -5,6 +5,9 @@
 #include "hud/GUI_Info.hpp"
 #include "platform/core/World.hpp"
 #include "scenes/Scenes.hpp"
+#include "vehicle/AddDownforce.hpp"
+#include "vehicle/DriftCamera.hpp"
+#include "vehicle/TouchControls.hpp"
 
 namespace purrwagon {
 
@@ -22,6 +25,14 @@ void RegisterGameState(pw::World& world) {
   world.AddStateProbe("GUI_Score.BestScore", [] { return pw::Json(GUI_Score::BestScore); });
   world.AddStateProbe("GUI_Life.Lives", [] { return pw::Json(GUI_Life::Lives); });
   world.AddStateProbe("GUI_Info.ShowInfo", [] { return pw::Json(GUI_Info::ShowInfo); });
+  world.AddStateProbe("AddDownforce.RelativeDownforce",
+                      [] { return pw::Json(AddDownforce::RelativeDownforce); });
+  world.AddStateProbe("TouchControls.TouchInputHorizontal",
+                      [] { return pw::Json(TouchControls::TouchInputHorizontal); });
+  world.AddStateProbe("TouchControls.TouchInputVertical",
+                      [] { return pw::Json(TouchControls::TouchInputVertical); });
+  world.AddStateProbe("DriftCamera.m_ShowingSideView",
+                      [] { return pw::Json(DriftCamera::m_ShowingSideView); });
   world.AddStateProbe("FurSelectorScript.FurSelectorBtnString",
                       [] { return pw::Json(FurSelectorScript::FurSelectorBtnString); });
 }

@@ -1,27 +1,277 @@
+// The car of the play scene and everything that drives or watches it: the body on four physics
+// wheels with its model, the driver's input and button canvases, the reset, the play camera rig
+// and the engine sound. Every tuning value of the car is here.
+#include <cmath>
+#include <memory>
+
+#include "platform/audio/Clips.hpp"
+#include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/ButtonCanvas.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/PhysicsWheel.hpp"
+#include "platform/physics/RigidBody.hpp"
+#include "platform/physics/SphereCollider.hpp"
+#include "platform/render/AnimationPlayer.hpp"
+#include "platform/render/Camera.hpp"
+#include "scenes/CarModel.hpp"
 #include "scenes/PlayScene.hpp"
+#include "vehicle/AddDownforce.hpp"
+#include "vehicle/Autopilot.hpp"
+#include "vehicle/DriftCamera.hpp"
+#include "vehicle/MotorSound.hpp"
+#include "vehicle/ResetPosition.hpp"
+#include "vehicle/SimpleCarController2.hpp"
+#include "vehicle/TouchControls.hpp"
 
 namespace purrwagon {
 
 namespace {
+
 // [SECTION] tuning of the car
-constexpr pw::Vec3 kCarStart{0.0f, 0.5f, 0.0f};
+// The car is small (a 1.16 m wheelbase) and heavy: the loop's push of 250 000 N gives it
+// kLoopPush / kMass of extra acceleration while it touches the track. Its root sits kRideHeight
+// above the ground when parked (the model's origin is on the ground), so the centre of mass that
+// AddDownforce puts 1 m below the root lies at road level and the car does not roll over.
+// The car starts at the reset point, facing +z; the ground under it should lie about
+// kRideHeight below it (it then drops a few centimetres at most).
+constexpr pw::Vec3 kStart = ResetPosition::kResetPoint;
+constexpr float kRideHeight = 1.0f;
+constexpr float kMass = 20000.0f;           // kg
+constexpr float kDriveAcceleration = 9.0f;  // m/s² at full throttle, all four wheels driven
+constexpr float kMaxMotorTorque = kDriveAcceleration * kMass * CarModel::kWheelRadius / 4;
+constexpr float kMaxSteeringAngle = -26.0f;  // degrees; negative: positive angles turn left
+constexpr pw::PhysicsWheel::Def kWheel{
+    .radius = CarModel::kWheelRadius,
+    .restLength = 0.35f,
+    .travel = 0.25f,
+    .stiffness = 100.0f,  // per kg: stiff enough for a loop taken at 30 m/s
+    .dampingCompression = 6.0f,
+    .dampingRelaxation = 10.0f,
+    .maxSuspensionForce = 1.0e6f,  // N per wheel: room for v²/R + 20 in a loop
+    .frictionSlip = 2.2f,
+    .rollInfluence = 0.08f,
+};
+// Sag of the springs under the car's own gravity plus AddDownforce's three more.
+constexpr float kSag = 4.0f * 9.81f / (4.0f * kWheel.stiffness);
+// Chassis box around the body, in the root's frame (the model's parts, shifted by kRideHeight).
+constexpr pw::Vec3 kChassisSize{1.2f, 0.65f, 1.9f};
+constexpr pw::Vec3 kChassisCentre{0.0f, 0.72f - kRideHeight, 0.05f};
+// A skid under the belly that just reaches the road when parked: the wheels are rays, so this is
+// what touches the terrain and the loops (and starts loop mode).
+constexpr float kSkidRadius = 0.3f;
+constexpr pw::Vec3 kSkidCentre{0.0f, kSkidRadius - kRideHeight, 0.0f};
+
+// [SECTION] the play camera rig (in the car's frame)
+constexpr pw::Vec3 kChaseTarget{0.0f, 2.6f, -6.0f};
+constexpr pw::Vec3 kLookAtTarget{0.0f, 0.4f, 1.5f};
+constexpr pw::Vec3 kSideView{6.0f, 0.6f, 0.5f};
+constexpr float kCameraFieldOfView = 62.0f;
+
+// [SECTION] the on-screen buttons (fractions of the screen, origin top-left)
+struct ButtonDef {
+  const char* name;
+  pw::Rect area;
+  const char* icon;
+  const char* down;
+  const char* up;
+  const char* click;
+};
+constexpr float kRow = 0.74f, kSize = 0.2f;
+// Left-handed layout: steering under the left thumb, throttle under the right.
+constexpr ButtonDef kLeftHandedButtons[] = {
+    {"Left",
+     {0.02f, kRow, 0.11f, kSize},
+     "arrow_left",
+     "ButtonLeftPointerDown",
+     "ButtonLeftPointerUp",
+     nullptr},
+    {"Right",
+     {0.15f, kRow, 0.11f, kSize},
+     "arrow_right",
+     "ButtonRightPointerDown",
+     "ButtonRightPointerUp",
+     nullptr},
+    {"Forward",
+     {0.87f, kRow - 0.24f, 0.11f, kSize},
+     "arrow_up",
+     "ButtonForwardPointerDown",
+     "ButtonForwardPointerUp",
+     nullptr},
+    {"Backward",
+     {0.87f, kRow, 0.11f, kSize},
+     "arrow_down",
+     "ButtonBackwardPointerDown",
+     "ButtonBackwardPointerUp",
+     nullptr},
+    {"Camera",
+     {0.46f, 0.82f, 0.08f, 0.14f},
+     "camera",
+     nullptr,
+     nullptr,
+     "ButtonCameraPointerClick"},
+};
+
+pw::Rect Mirrored(pw::Rect r) {
+  return {1.0f - r.x - r.width, r.y, r.width, r.height};
+}
+
+pw::SceneObject& BuildCanvas(pw::World& world, const char* name, bool mirrored,
+                             TouchControls& controls) {
+  pw::SceneObject& o = world.CreateObject(name);
+  auto& canvas = o.Add<pw::ButtonCanvas>();
+  auto handler = [&controls](const char* method) -> std::function<void()> {
+    if (!method) return {};
+    return [&controls, method] { controls.Call(method); };
+  };
+  for (const ButtonDef& d : kLeftHandedButtons) {
+    pw::ButtonCanvas::Button b;
+    b.name = d.name;
+    b.area = mirrored ? Mirrored(d.area) : d.area;
+    b.icon = d.icon;
+    b.onPointerDown = handler(d.down);
+    b.onPointerUp = handler(d.up);
+    b.onClick = handler(d.click);
+    canvas.AddButton(std::move(b));
+  }
+  return o;
+}
+
+// [SECTION] the tail's clips: rotations of the joints "Joint", "Joint1", … about the car's up
+constexpr float kSwayDegrees = 12.0f, kSwayPeriod = 2.4f;
+constexpr float kShakeDegrees = 32.0f, kShakeRate = 14.0f, kShakeLength = 0.8f;
+
+void AddTailClips(pw::AnimationPlayer& player) {
+  auto wave = [](float degrees, float rate) {
+    return [degrees, rate](int joint, float t) {
+      // Each joint lags the one before it, so the chain whips.
+      const float phase = t * rate - 0.6f * static_cast<float>(joint);
+      return pw::Quat::AngleAxis(degrees * std::sin(phase), pw::Vec3::Up());
+    };
+  };
+  const float swayRate = 2.0f * 3.14159265f / kSwayPeriod;
+  player.AddClip({"tail", kSwayPeriod, true, "", wave(kSwayDegrees, swayRate)});
+  player.AddClip({"tailshake", kShakeLength, false, "tail", wave(kShakeDegrees, kShakeRate)});
+  player.playOnStart = "tail";
+}
+
+// [SECTION] the parts
+
+// Four wheels under the root: their mount points sit inside the chassis so that the wheels hang
+// at the model's wheel positions when parked; each takes the model's wheel as its first child.
+std::vector<pw::PhysicsWheel*> BuildWheels(pw::World& world, pw::SceneObject& car,
+                                           pw::SceneObject& model) {
+  std::vector<pw::PhysicsWheel*> wheels;
+  for (size_t i = 0; i < CarModel::kWheelNames.size(); ++i) {
+    const pw::Vec3 at = CarModel::kWheelPositions[i];
+    pw::SceneObject& w =
+        world.CreateObject(std::string(CarModel::kWheelNames[i]) + "_physics", &car);
+    w.GetTransform().SetLocalPosition({at.x, at.y - kRideHeight + kWheel.restLength - kSag, at.z});
+    wheels.push_back(&w.Add<pw::PhysicsWheel>(kWheel));
+    if (pw::SceneObject* visual = model.FindChild(CarModel::kWheelNames[i])) {
+      visual->SetParent(&w);
+      visual->GetTransform().SetLocalPosition({0, kSag - kWheel.restLength, 0});
+    }
+  }
+  return wheels;
+}
+
+pw::SceneObject& BuildBody(pw::World& world) {
+  pw::SceneObject& car = world.CreateObject("purrwagon_root");
+  car.SetTag("Player");
+  car.GetTransform().SetPosition(kStart);
+  car.Add<pw::RigidBody>(
+      pw::RigidBody::Def{.mass = kMass, .centerOfMass = {0, -1, 0}, .continuous = true});
+  car.Add<pw::BoxCollider>(pw::BoxCollider::Def{.size = kChassisSize, .center = kChassisCentre});
+  car.Add<pw::SphereCollider>(
+      pw::SphereCollider::Def{.radius = kSkidRadius, .center = kSkidCentre});
+  car.Add<AddDownforce>();
+  return car;
+}
+
+void BuildController(pw::SceneObject& car, const std::vector<pw::PhysicsWheel*>& w,
+                     pw::SceneObject& scripts) {
+  auto& drive = car.Add<SimpleCarController2>();
+  // Kinds of wheel in CarModel order: front left, front right, rear left, rear right.
+  drive.axleInfos = {{w[0], w[1], true, true}, {w[2], w[3], true, false}};
+  drive.maxMotorTorque = kMaxMotorTorque;
+  drive.maxSteeringAngle = kMaxSteeringAngle;
+  drive.Scripts = &scripts;
+}
+
+pw::Camera& BuildCameraRig(pw::World& world, pw::SceneObject& car) {
+  auto point = [&](const char* name, pw::Vec3 at) -> pw::Transform& {
+    pw::SceneObject& o = world.CreateObject(name, &car);
+    o.GetTransform().SetLocalPosition(at);
+    return o.GetTransform();
+  };
+  pw::Transform& chase = point("CameraPositionTarget", kChaseTarget);
+  pw::Transform& look = point("CameraLookAtTarget", kLookAtTarget);
+  pw::Transform& side = point("CameraSideView", kSideView);
+  side.LookAt(car.GetTransform().TransformPoint(kLookAtTarget));
+
+  pw::SceneObject& cam = world.CreateObject("Main Camera");
+  cam.GetTransform().SetPosition(chase.Position());
+  cam.GetTransform().LookAt(look.Position());
+  auto& camera = cam.Add<pw::Camera>();
+  camera.fieldOfView = kCameraFieldOfView;
+  camera.backgroundColor = pw::Color::Black();
+  auto& drift = cam.Add<DriftCamera>();
+  drift.positionTarget = &chase;
+  drift.lookAtTarget = &look;
+  drift.sideView = &side;
+  return camera;
+}
+
+pw::SoundSource& BuildMotorSound(pw::World& world, pw::SceneObject& car) {
+  pw::SceneObject& o = world.CreateObject("MotorSound");
+  auto& source = o.Add<pw::SoundSource>();
+  source.clip = "engine";
+  source.clipLength = pw::ClipDuration("engine");
+  source.loop = true;
+  source.volume = 0.35f;
+  source.playOnStart = true;
+  auto& motor = o.Add<MotorSound>();
+  motor.MotorSoundAudioSource = &source;
+  motor.purrwagon_root = &car;
+  return source;
+}
+
 }  // namespace
 
 void BuildPlayCar(pw::World& world, PlaySceneRefs& refs) {
-  pw::SceneObject& car = world.CreateObject("purrwagon_root");
-  car.SetTag("Player");
-  car.GetTransform().SetPosition(kCarStart);
+  pw::SceneObject& car = BuildBody(world);
   refs.car = &car;
+  pw::SceneObject& model = BuildCarModel(world, &car);
+  model.GetTransform().SetLocalPosition({0, -kRideHeight, 0});
+  AddTailClips(model.Add<pw::AnimationPlayer>());
+  refs.carModel = &model;
+  std::vector<pw::PhysicsWheel*> wheels = BuildWheels(world, car, model);
 
-  pw::SceneObject& left = world.CreateObject("CanvasButtonsLeftHanded");
-  left.Add<pw::ButtonCanvas>();
-  pw::SceneObject& right = world.CreateObject("CanvasButtonsRightHanded");
-  right.Add<pw::ButtonCanvas>();
+  pw::SceneObject& scripts = world.CreateObject("Scripts");
+  refs.scripts = &scripts;
+  auto& controls = scripts.Add<TouchControls>();
+  controls.KeyboardControls = !world.Settings().touchMode;
+  BuildController(car, wheels, scripts);
+
+  pw::SceneObject& left = BuildCanvas(world, "CanvasButtonsLeftHanded", false, controls);
+  pw::SceneObject& right = BuildCanvas(world, "CanvasButtonsRightHanded", true, controls);
   right.SetActive(false);
-  refs.canvasLeftHanded = &left;
-  refs.canvasRightHanded = &right;
+  controls.CanvasButtonsLeftHanded = refs.canvasLeftHanded = &left;
+  controls.CanvasButtonsRightHanded = refs.canvasRightHanded = &right;
+
+  auto& reset = world.CreateObject("ResetPosition").Add<ResetPosition>();
+  reset.purrwagon_root = &car;
+  reset.MeowSound = world.Find("MeowSound")->Get<pw::SoundSource>();
+
+  refs.camera = &BuildCameraRig(world, car);
+  refs.motorSound = &BuildMotorSound(world, car);
+
+  if (world.Settings().demo) {
+    auto& pilot = world.CreateObject("Autopilot").Add<Autopilot>();
+    pilot.purrwagon_root = &car;
+    pilot.Controls = &controls;
+  }
 }
 
 }  // namespace purrwagon

@@ -1,10 +1,327 @@
+// The field of the play scene: the night sky and the lights, the terrain with its rim, the loop
+// with its retracting lowest pieces and loop-exit volumes, the special balls, the ball spawners
+// and the car's contact rules. Every tuning value of the field is here.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "field/LoadBadballs.hpp"
+#include "field/LoadGoodballs.hpp"
+#include "field/LoopGate.hpp"
+#include "field/Sparkle.hpp"
+#include "field/TrackMesh.hpp"
+#include "gameplay/CollisionScript.hpp"
+#include "gameplay/LoopExitCube.hpp"
+#include "gameplay/SpecialballScript.hpp"
+#include "platform/audio/Clips.hpp"
+#include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/HeightfieldCollider.hpp"
+#include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/RigidBody.hpp"
+#include "platform/physics/SphereCollider.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshBuilders.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "scenes/PlayScene.hpp"
 
 namespace purrwagon {
 
+namespace {
+
+// [SECTION] tuning of the field
+// The terrain: a 2 m grid over −100 … 100, flat along the lane x = 0 where the car starts and
+// meets the loop, gently rolling elsewhere, rising to a rim past ±90 where the balls never drop.
+constexpr int kTerrainCells = 100;
+constexpr float kTerrainCell = 2.0f;
+constexpr float kFieldHalf = kTerrainCells * kTerrainCell * 0.5f;  // 100
+constexpr float kLaneFlat = 10, kLaneBlend = 26;  // |x| up to which the lane is flat / blends
+constexpr float kRimStart = 90, kRimHeight = 25;
+constexpr float kWallHeight = 200, kWallThickness = 4;  // far above anything a car can reach
+constexpr float kGrassTiles = 40;  // texture repeats across the field
+
+// The loop: a ring in the plane x = 0 standing on the lane, its lowest point at kLoopBottom.
+// The pieces from the bottom up to kSplitDegrees on either side take turns (LoopGate); angles
+// count from the bottom, up the +z side first.
+constexpr pw::Vec3 kLoopBottom{0, 0, -30};
+constexpr float kLoopRadius = 11;
+constexpr float kSplitDegrees = 55;
+constexpr int kSegmentsPerDegree = 3;  // one cross-section every 3°
+constexpr float kGateOpenHeight = 8;
+constexpr float kGateSink = 6;
+constexpr float kGateSpeed = 12;
+constexpr float kZoneMargin = 2.5f;  // around a piece, the car keeps it from rising
+// Loop-exit volumes on the lane before and after the loop, clear of the ring.
+constexpr pw::Vec3 kExitCubeSize{8, 3, 3};
+constexpr float kExitCubeDistance = 14.5f;  // from the loop's bottom along z
+
+// The special balls: one on the loop's far side, two on hills.
+constexpr float kSpecialRadius = 1.2f;  // trigger
+constexpr float kSpecialHover = 1.6f;   // centre above the ground
+struct SpecialSpot {
+  float x, z;
+};
+constexpr SpecialSpot kSpecialSpots[] = {{0, -14}, {62, 38}, {-58, -46}};
+
+// Colours and looks.
+constexpr pw::Color kLaneColor{0.93f, 0.86f, 0.62f, 1};
+constexpr pw::Color kMeadowColor{0.62f, 0.9f, 0.52f, 1};
+constexpr pw::Color kHillColor{0.78f, 1.0f, 0.6f, 1};
+constexpr pw::Color kRimColor{0.55f, 0.62f, 0.5f, 1};
+constexpr pw::Color kTrackColor{0.9f, 0.92f, 0.96f, 1};
+constexpr pw::Color kRailColor{1.0f, 0.55f, 0.15f, 1};
+constexpr pw::Color kSpecialColor{1.0f, 0.78f, 0.25f, 1};
+constexpr int kGlints = 6;
+constexpr int kStars = 700;
+
+// [SECTION] the terrain
+
+float Smoothstep(float a, float b, float v) {
+  const float t = std::clamp((v - a) / (b - a), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+float Hills(float x, float z) {
+  return 2.0f * std::sin(0.057f * x + 0.7f) * std::cos(0.043f * z - 1.1f) +
+         1.3f * std::sin(0.032f * (x + z) + 0.4f) + 0.7f * std::cos(0.11f * x - 0.077f * z);
+}
+
+float RimRise(float x, float z) {
+  const float d = std::max(std::fabs(x), std::fabs(z));
+  if (d <= kRimStart) return 0;
+  const float s = (d - kRimStart) / (kFieldHalf - kRimStart);
+  return kRimHeight * s * s;
+}
+
+float TerrainHeight(float x, float z) {
+  return Hills(x, z) * Smoothstep(kLaneFlat, kLaneBlend, std::fabs(x)) + RimRise(x, z);
+}
+
+pw::Color Mix(pw::Color a, pw::Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+pw::Color TerrainColor(float x, float z, float y) {
+  const float lane = 1 - Smoothstep(kLaneFlat - 4, kLaneFlat + 2, std::fabs(x));
+  pw::Color c = Mix(kMeadowColor, kHillColor, Smoothstep(-2, 3, y));
+  c = Mix(c, kLaneColor, lane);
+  return Mix(c, kRimColor, Smoothstep(0, kRimHeight * 0.5f, RimRise(x, z)));
+}
+
+void BuildTerrain(pw::World& world) {
+  pw::SceneObject& terrain = world.CreateObject("Terrain");
+  terrain.SetTag("Terrain");
+  auto mesh = std::make_shared<pw::Mesh>(pw::meshes::Heightfield(
+      kTerrainCells, kTerrainCells, kTerrainCell, TerrainHeight, TerrainColor, kGrassTiles));
+  auto material = pw::Material::Make(pw::Color::White(), "grass");
+  material->vertexColors = true;
+  material->specular = 0.05f;
+  terrain.Add<pw::MeshRenderer>(mesh, material);
+
+  pw::HeightfieldCollider::Def ground;
+  ground.columns = ground.rows = kTerrainCells + 1;
+  ground.spacing = kTerrainCell;
+  ground.center = {-kFieldHalf, 0, -kFieldHalf};
+  for (int j = 0; j <= kTerrainCells; ++j)
+    for (int i = 0; i <= kTerrainCells; ++i)
+      ground.heights.push_back(TerrainHeight(-kFieldHalf + kTerrainCell * static_cast<float>(i),
+                                             -kFieldHalf + kTerrainCell * static_cast<float>(j)));
+  terrain.Add<pw::HeightfieldCollider>(std::move(ground));
+
+  // Invisible walls on the rim, in case a car ever gets up there.
+  const float at = kFieldHalf + kWallThickness * 0.5f, span = 2 * kFieldHalf + 2 * kWallThickness;
+  const struct {
+    pw::Vec3 centre, size;
+  } walls[] = {{{at, 0, 0}, {kWallThickness, kWallHeight, span}},
+               {{-at, 0, 0}, {kWallThickness, kWallHeight, span}},
+               {{0, 0, at}, {span, kWallHeight, kWallThickness}},
+               {{0, 0, -at}, {span, kWallHeight, kWallThickness}}};
+  for (const auto& w : walls) {
+    pw::SceneObject& o = world.CreateObject("Rim Wall", &terrain);
+    o.GetTransform().SetPosition(w.centre);
+    o.Add<pw::BoxCollider>(pw::BoxCollider::Def{.size = w.size});
+  }
+}
+
+// [SECTION] the sky and the lights
+
+void BuildSky(pw::World& world) {
+  pw::SceneObject& sun = world.CreateObject("Moon Light");
+  sun.GetTransform().SetRotation(pw::Quat::Euler(52, -35, 0));
+  auto& light = sun.Add<pw::Light>();
+  light.kind = pw::Light::Kind::Sun;
+  light.color = {0.92f, 0.95f, 1.0f, 1};
+  light.intensity = 1.0f;
+  auto& ambient = world.CreateObject("Ambient Light").Add<pw::Light>();
+  ambient.kind = pw::Light::Kind::Ambient;
+  ambient.color = {0.55f, 0.6f, 0.8f, 1};
+  ambient.intensity = 0.45f;
+
+  pw::SceneObject& stars = world.CreateObject("Stars");
+  stars.Add<pw::MeshRenderer>(std::make_shared<pw::Mesh>(pw::meshes::StarDome(kStars, 400, 7)),
+                              pw::Material::FromShader("Sky"));
+}
+
+// [SECTION] the loop
+
+struct LoopLooks {
+  field::TrackProfile profile;
+  std::shared_ptr<pw::Material> material;
+};
+
+LoopLooks MakeLoopLooks() {
+  LoopLooks l;
+  l.profile.trackColor = kTrackColor;
+  l.profile.railColor = kRailColor;
+  l.material = pw::Material::Make(pw::Color::White(), "track");
+  l.material->vertexColors = true;
+  l.material->specular = 0.4f;
+  return l;
+}
+
+std::vector<field::TrackFrame> RingFrames(float from, float to) {
+  const int segments = std::max(2, static_cast<int>((to - from) / kSegmentsPerDegree));
+  return field::ArcFrames(kLoopBottom + pw::Vec3{0, kLoopRadius, 0}, kLoopRadius, from, to,
+                          segments);
+}
+
+// A piece of the ring as the player sees it, from `from` to `to` degrees.
+pw::SceneObject& BuildLoopLooks(pw::World& world, const char* name, float from, float to,
+                                const LoopLooks& looks) {
+  pw::SceneObject& piece = world.CreateObject(name);
+  piece.SetTag("Loop");
+  piece.Add<pw::MeshRenderer>(
+      std::make_shared<pw::Mesh>(field::TrackMesh(RingFrames(from, to), looks.profile)),
+      looks.material);
+  return piece;
+}
+
+// The part of the ring a car can touch, one welded mesh from `from` to `to` degrees.
+pw::SceneObject& BuildLoopCollider(pw::World& world, const char* name, float from, float to,
+                                   const LoopLooks& looks) {
+  pw::SceneObject& ring = world.CreateObject(name);
+  ring.SetTag("Loop");
+  ring.Add<pw::MeshCollider>(field::TrackCollider(RingFrames(from, to), looks.profile));
+  return ring;
+}
+
+// The box around a piece of the ring between two angles, widened by the zone margin.
+void PieceZone(float from, float to, pw::Vec3& lo, pw::Vec3& hi) {
+  lo = {1e9f, 1e9f, 1e9f};
+  hi = {-1e9f, -1e9f, -1e9f};
+  for (const auto& f : RingFrames(from, to)) {
+    lo = {std::min(lo.x, f.origin.x), std::min(lo.y, f.origin.y), std::min(lo.z, f.origin.z)};
+    hi = {std::max(hi.x, f.origin.x), std::max(hi.y, f.origin.y), std::max(hi.z, f.origin.z)};
+  }
+  const float m = kZoneMargin, half = MakeLoopLooks().profile.width * 0.5f;
+  lo = lo - pw::Vec3{half + m, m, m};
+  hi = hi + pw::Vec3{half + m, m, m};
+}
+
+void BuildLoopExitCube(pw::World& world, float dz, pw::SceneObject& car) {
+  pw::SceneObject& cube = world.CreateObject("LoopExitCube");
+  cube.GetTransform().SetPosition(kLoopBottom + pw::Vec3{0, kExitCubeSize.y * 0.5f, dz});
+  cube.Add<pw::BoxCollider>(pw::BoxCollider::Def{.size = kExitCubeSize, .isTrigger = true});
+  cube.Add<LoopExitCube>().purrwagon_root = &car;
+}
+
+void BuildLoop(pw::World& world, pw::SceneObject& car) {
+  const LoopLooks looks = MakeLoopLooks();
+  const float low = kSplitDegrees, high = 360 - kSplitDegrees;
+  BuildLoopLooks(world, "Loop", low, high, looks);
+
+  auto& gate = world.CreateObject("LoopGate").Add<LoopGate>();
+  gate.purrwagon_root = &car;
+  gate.openHeight = kGateOpenHeight;
+  gate.sinkDepth = kGateSink;
+  gate.speed = kGateSpeed;
+  gate.entry.visual = &BuildLoopLooks(world, "Loop Entry", 0, low, looks);
+  gate.exit.visual = &BuildLoopLooks(world, "Loop Exit", high, 360, looks);
+  gate.entry.collider = &BuildLoopCollider(world, "Loop Ring In", 0, high, looks);
+  gate.exit.collider = &BuildLoopCollider(world, "Loop Ring Out", low, 360, looks);
+  PieceZone(0, low, gate.entry.zoneMin, gate.entry.zoneMax);
+  PieceZone(high, 360, gate.exit.zoneMin, gate.exit.zoneMax);
+
+  BuildLoopExitCube(world, -kExitCubeDistance, car);
+  BuildLoopExitCube(world, kExitCubeDistance, car);
+}
+
+// [SECTION] the special balls
+
+void BuildSpecialBalls(pw::World& world) {
+  auto ball = std::make_shared<pw::Mesh>(pw::meshes::Sphere(kSpecialRadius * 0.7f, 10, 8));
+  auto glint = std::make_shared<pw::Mesh>(pw::meshes::Box({0.22f, 0.22f, 0.22f}));
+  auto gold = pw::Material::Make(kSpecialColor);
+  gold->emission = 0.55f;
+  gold->specular = 0.9f;
+  auto white = pw::Material::Make(pw::Color::White());
+  white->unlit = true;
+  for (const SpecialSpot& s : kSpecialSpots) {
+    pw::SceneObject& o = world.CreateObject("Specialball");
+    o.GetTransform().SetPosition({s.x, TerrainHeight(s.x, s.z) + kSpecialHover, s.z});
+    o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kSpecialRadius, .isTrigger = true});
+    o.Add<SpecialballScript>();
+    pw::SceneObject& look = world.CreateObject("Sparkle", &o);
+    look.Add<pw::MeshRenderer>(ball, gold);
+    look.Add<Sparkle>();
+    for (int i = 0; i < kGlints; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kGlints;
+      pw::SceneObject& g = world.CreateObject("Glint", &look);
+      g.GetTransform().SetLocalPosition(
+          {1.1f * std::cos(a), 0.45f * std::sin(3 * a), 1.1f * std::sin(a)});
+      g.GetTransform().SetLocalRotation(pw::Quat::Euler(45, 30.0f * static_cast<float>(i), 45));
+      g.Add<pw::MeshRenderer>(glint, white);
+    }
+  }
+}
+
+// [SECTION] the spawners and the car's rules
+
+pw::SoundSource& Sound(pw::World& world, const char* object, const char* clip, float volume) {
+  auto& s = world.CreateObject(object).Add<pw::SoundSource>();
+  s.clip = clip;
+  s.clipLength = pw::ClipDuration(clip);
+  s.volume = volume;
+  return s;
+}
+
+void BuildSpawners(pw::World& world, PlaySceneRefs& refs) {
+  pw::SceneObject& spawner = world.CreateObject("GoodballSpawner");
+  auto& goodballs = spawner.Add<LoadGoodballs>();
+  goodballs.cam = refs.camera;
+  goodballs.LoadBallsSound = &spawner.Add<pw::SoundSource>();
+  goodballs.LoadBallsSound->clip = "whoosh";
+  goodballs.LoadBallsSound->clipLength = pw::ClipDuration("whoosh");
+  goodballs.LoadBallsSound->volume = 0.7f;
+  refs.scripts->Add<LoadBadballs>();
+}
+
+void AddContactRules(pw::World& world, PlaySceneRefs& refs) {
+  auto& rules = refs.car->Add<CollisionScript>();
+  rules.CollisionGoodballSound = refs.catchSound;
+  rules.CollisionBadballSound = &Sound(world, "CollisionBadball", "thud", 0.9f);
+  rules.purrwagon_prefab = refs.carModel;
+  rules.Scripts = refs.scripts;
+  rules.MotorSoundAudioSource = refs.motorSound;
+  rules.Music1 = refs.driveMusic;
+  rules.Music2 = refs.loopMusic;
+}
+
+}  // namespace
+
 void BuildPlayField(pw::World& world, PlaySceneRefs& refs) {
   BuildPlayCar(world, refs);
+  if (!refs.scripts) refs.scripts = &world.CreateObject("Scripts");
+  BuildSky(world);
+  BuildTerrain(world);
+  BuildLoop(world, *refs.car);
+  BuildSpecialBalls(world);
+  BuildSpawners(world, refs);
+  AddContactRules(world, refs);
 }
 
 }  // namespace purrwagon

@@ -1,9 +1,18 @@
+#include <memory>
+
+#include "field/BadballScript.hpp"
+#include "field/GoodballScript.hpp"
 #include "hud/GUI_DecreaseTime.hpp"
 #include "hud/GUI_IncreaseScore.hpp"
 #include "hud/GUI_IncreaseScoreSpecial.hpp"
 #include "hud/GUI_IncreaseTime.hpp"
 #include "hud/GUI_IncreaseTimeSpecial.hpp"
 #include "platform/core/World.hpp"
+#include "platform/physics/RigidBody.hpp"
+#include "platform/physics/SphereCollider.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshBuilders.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "scenes/Scenes.hpp"
 
 namespace purrwagon {
@@ -16,6 +25,52 @@ void RegisterLabel(pw::World& world, const char* name) {
     label.MySkin = &world.Skin("HUD");
   });
 }
+
+// [SECTION] the balls
+// Good balls roll about under the random push: heavy and damped enough to wander, not to fly.
+constexpr pw::RigidBody::Def kGoodballBody{.mass = 8, .drag = 1.2f, .angularDrag = 0.6f};
+constexpr float kGoodballRadius = 0.7f;
+constexpr float kGoodballGlow = 0.18f;
+// Bad balls are moved by setting their position, so their collider is a trigger: a hit is
+// reported like a touch but never pushes the car (a position set directly pushes like an
+// infinite mass).
+constexpr float kBadballRadius = 0.6f;
+constexpr float kBadballGlow = 0.35f;
+
+// A low-poly ball drawn with all its kind in one instanced call.
+pw::MeshRenderer& AddBallLooks(pw::SceneObject& o, const std::shared_ptr<pw::Mesh>& mesh,
+                               const std::shared_ptr<pw::Material>& material) {
+  auto& r = o.Add<pw::MeshRenderer>(mesh, material);
+  r.instanced = true;
+  return r;
+}
+
+std::shared_ptr<pw::Material> BallMaterial(pw::Color color, float glow) {
+  auto m = pw::Material::Make(color);
+  m->emission = glow;
+  m->specular = 0.6f;
+  return m;
+}
+
+void RegisterBalls(pw::World& world) {
+  auto good = std::make_shared<pw::Mesh>(pw::meshes::Sphere(kGoodballRadius, true));
+  auto goodLook = BallMaterial(pw::Color::Yellow(), kGoodballGlow);
+  world.RegisterTemplate("Goodball", [good, goodLook](pw::SceneObject& o) {
+    o.SetTag("Goodball");
+    o.Add<pw::RigidBody>(kGoodballBody);
+    o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kGoodballRadius});
+    AddBallLooks(o, good, goodLook);
+    o.Add<GoodballScript>();
+  });
+  auto bad = std::make_shared<pw::Mesh>(pw::meshes::Sphere(kBadballRadius, true));
+  auto badLook = BallMaterial(pw::Color::Red(), kBadballGlow);
+  world.RegisterTemplate("Badball", [bad, badLook](pw::SceneObject& o) {
+    o.SetTag("Badball");
+    o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kBadballRadius, .isTrigger = true});
+    AddBallLooks(o, bad, badLook);
+    o.Add<BadballScript>();
+  });
+}
 }  // namespace
 
 void RegisterTemplates(pw::World& world) {
@@ -24,6 +79,7 @@ void RegisterTemplates(pw::World& world) {
   RegisterLabel<GUI_IncreaseTime>(world, "GUI_IncreaseTime");
   RegisterLabel<GUI_IncreaseTimeSpecial>(world, "GUI_IncreaseTimeSpecial");
   RegisterLabel<GUI_DecreaseTime>(world, "GUI_DecreaseTime");
+  RegisterBalls(world);
 }
 
 }  // namespace purrwagon

@@ -85,7 +85,8 @@ SdlWindow::SdlWindow(Config config, Log& log) : config_(std::move(config)), log_
     return;
   }
   videoUp_ = true;
-  if (!CreateWindowAndContext(false) && !CreateWindowAndContext(true)) return;
+  if (!(config_.gles ? false : CreateWindowAndContext(false)) && !CreateWindowAndContext(true))
+    return;
   // Vsync is a bonus: under Xvfb it cannot be set at all, and the fps cap paces the frames.
   if (SDL_GL_SetSwapInterval(config_.fpsCap > 0 ? 1 : 0) != 0) SDL_GL_SetSwapInterval(0);
   auto renderer = std::make_unique<GlRenderer>(gles_, log_);

@@ -27,6 +27,7 @@ class SdlWindow final : public Backend {
     bool fullscreen = false;
     int fpsCap = 60;  // frames per second at most; 0: uncapped
     std::string title = "PURRWAGON";
+    bool gles = false;  // ask for GLES 3.0 straight away (tests of the phone shaders)
   };
 
   // Opens the window and its context; check Ok() (the reason is logged on failure).

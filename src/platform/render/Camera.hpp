@@ -21,9 +21,9 @@ class Camera final : public Component {
 
   ClearMode clearMode = ClearMode::SolidColor;
   Color backgroundColor{0.05f, 0.06f, 0.12f, 1};
-  float depth = 0;                   // draw order: lower depths draw first
+  float depth = 0;                     // draw order: lower depths draw first
   uint32_t cullingMask = kEverything;  // bit n set: objects on layer n are drawn
-  float fieldOfView = 60;            // vertical, degrees
+  float fieldOfView = 60;              // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000;
   bool enabled = true;

@@ -116,11 +116,16 @@ void FontAtlas::Bake() {
     int adv, lsb;
     stbtt_GetGlyphHMetrics(info, p.glyph, &adv, &lsb);
     float fw = static_cast<float>(width_), fh = static_cast<float>(height_);
-    glyphs_[p.cp] = Glyph{static_cast<float>(p.x0),           static_cast<float>(p.y0),
-                          static_cast<float>(p.x1),           static_cast<float>(p.y1),
-                          (r.x + kPad) / fw,                  (r.y + kPad) / fh,
-                          (r.x + kPad + w) / fw,              (r.y + kPad + h) / fh,
-                          adv * scale_,                       p.glyph};
+    glyphs_[p.cp] = Glyph{static_cast<float>(p.x0),
+                          static_cast<float>(p.y0),
+                          static_cast<float>(p.x1),
+                          static_cast<float>(p.y1),
+                          (r.x + kPad) / fw,
+                          (r.y + kPad) / fh,
+                          (r.x + kPad + w) / fw,
+                          (r.y + kPad + h) / fh,
+                          adv * scale_,
+                          p.glyph};
   }
 }
 
@@ -173,8 +178,8 @@ float Measure(const FontAtlas& atlas, const uint32_t* b, const uint32_t* e) {
 using Line = std::pair<size_t, size_t>;  // [begin, end) into the code points
 
 // Breaks at '\n' and, when wrapping, before the word that would overflow `width`.
-std::vector<Line> BreakLines(const FontAtlas& atlas, const std::vector<uint32_t>& cps,
-                             float width, bool wrap) {
+std::vector<Line> BreakLines(const FontAtlas& atlas, const std::vector<uint32_t>& cps, float width,
+                             bool wrap) {
   std::vector<Line> lines;
   size_t start = 0;
   for (size_t i = 0; i <= cps.size(); ++i) {
@@ -212,9 +217,9 @@ std::vector<GlyphQuad> LayoutText(const FontAtlas& atlas, std::string_view text,
   for (size_t li = 0; li < lines.size(); ++li) {
     auto [b, e] = lines[li];
     float w = Measure(atlas, cps.data() + b, cps.data() + e);
-    float x = align == TextAlign::Left     ? rect.x
-              : align == TextAlign::Right  ? rect.x + rect.width - w
-                                           : rect.x + (rect.width - w) * 0.5f;
+    float x = align == TextAlign::Left    ? rect.x
+              : align == TextAlign::Right ? rect.x + rect.width - w
+                                          : rect.x + (rect.width - w) * 0.5f;
     float baseline = std::round(top + atlas.Ascent() + lineH * static_cast<float>(li));
     const Glyph* prev = nullptr;
     for (size_t i = b; i < e; ++i) {
@@ -223,8 +228,8 @@ std::vector<GlyphQuad> LayoutText(const FontAtlas& atlas, std::string_view text,
       if (prev) x += atlas.Kerning(*prev, *g);
       if (g->x1 > g->x0) {
         float gx = std::round(x + g->x0);
-        quads.push_back({gx, baseline + g->y0, gx + (g->x1 - g->x0), baseline + g->y1, g->u0,
-                         g->v0, g->u1, g->v1});
+        quads.push_back({gx, baseline + g->y0, gx + (g->x1 - g->x0), baseline + g->y1, g->u0, g->v0,
+                         g->u1, g->v1});
       }
       x += g->advance;
       prev = g;
@@ -278,8 +283,9 @@ std::shared_ptr<FontFace> FontLibrary::Face(const std::string& font) {
       log_->Warning(std::string("font '") + pattern + "' not found; using " + face->path);
   }
   if (!face && !reportedMissing_ && log_) {
-    log_->Error("no font found (install fonts-league-spartan or fonts-dejavu-core): text is "
-                "not drawn");
+    log_->Error(
+        "no font found (install fonts-league-spartan or fonts-dejavu-core): text is "
+        "not drawn");
     reportedMissing_ = true;
   }
   faces_[font] = face;
@@ -290,12 +296,30 @@ const FontAtlas* FontLibrary::Atlas(const std::string& font, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 4, 400);
   std::string key = font == "sans" ? font : "display";
   auto& slot = atlases_[{key, pixelSize}];
-  if (!slot) {
+  if (!slot.atlas) {
     auto face = Face(key);
-    if (!face) return nullptr;
-    slot = std::make_unique<FontAtlas>(face, pixelSize);
+    if (!face) {
+      atlases_.erase({key, pixelSize});
+      return nullptr;
+    }
+    slot.atlas = std::make_unique<FontAtlas>(face, pixelSize);
   }
-  return slot.get();
+  slot.lastUsed = frame_;
+  return slot.atlas.get();
+}
+
+void FontLibrary::BeginFrame() {
+  while (atlases_.size() > kMaxAtlases) {
+    auto oldest = atlases_.end();
+    for (auto it = atlases_.begin(); it != atlases_.end(); ++it)
+      if (it->second.lastUsed < frame_ &&
+          (oldest == atlases_.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest == atlases_.end()) break;  // all in use by the last frame
+    if (onDrop_) onDrop_(oldest->second.atlas->Id());
+    atlases_.erase(oldest);
+  }
+  ++frame_;
 }
 
 }  // namespace pw

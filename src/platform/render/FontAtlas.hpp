@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ class FontAtlas {
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::vector<uint8_t>& Coverage() const { return coverage_; }  // width × height bytes
-  uint64_t Id() const { return id_; }  // unique per atlas; the renderer's texture cache key
+  uint64_t Id() const { return id_; }         // unique per atlas; the renderer's texture cache key
   float Ascent() const { return ascent_; }    // above the baseline, positive
   float Descent() const { return descent_; }  // below the baseline, negative
   float LineHeight() const { return lineHeight_; }
@@ -80,8 +81,15 @@ class FontLibrary {
   void SetLog(Log* log) { log_ = log; }
 
   // The atlas for that style font name at that size (clamped to 4 … 400 px); null when no font
-  // at all could be found (logged once).
+  // at all could be found (logged once). The atlas lives at least until the next BeginFrame.
   const FontAtlas* Atlas(const std::string& font, int pixelSize);
+  // Starts a frame: atlases beyond the most recently used kMaxAtlases, and not used in the
+  // frame that just ended, are dropped (a window dragged through many sizes would otherwise
+  // keep one atlas per size); `onDrop` hears of each (the renderer frees its texture).
+  void BeginFrame();
+  void OnDrop(std::function<void(uint64_t atlasId)> onDrop) { onDrop_ = std::move(onDrop); }
+  size_t AtlasCount() const { return atlases_.size(); }
+  static constexpr size_t kMaxAtlases = 16;
   // The file fontconfig finds for a pattern such as "League Spartan:bold", or "" when the best
   // match is not of that family.
   static std::string FindFontFile(const std::string& pattern);
@@ -90,7 +98,13 @@ class FontLibrary {
   std::shared_ptr<FontFace> Face(const std::string& font);
   Log* log_;
   std::map<std::string, std::shared_ptr<FontFace>> faces_;
-  std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> atlases_;
+  struct Slot {
+    std::unique_ptr<FontAtlas> atlas;
+    uint64_t lastUsed = 0;
+  };
+  std::map<std::pair<std::string, int>, Slot> atlases_;
+  uint64_t frame_ = 1;
+  std::function<void(uint64_t)> onDrop_;
   bool reportedMissing_ = false;
 };
 

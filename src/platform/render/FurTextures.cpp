@@ -28,13 +28,27 @@ constexpr FurDef kFurs[kFurCount] = {
     {"ORANGE", Pattern::Plain, {1.0f, 0.6f, 0.2f, 1}, {0.85f, 0.4f, 0.1f, 1}, {}},
     {"GREEN TROLL", Pattern::Troll, {0.25f, 0.95f, 0.3f, 1}, {0.02f, 0.45f, 0.12f, 1}, {}},
     {"PINK TROLL", Pattern::Troll, {1.0f, 0.45f, 0.8f, 1}, {0.75f, 0.1f, 0.48f, 1}, {}},
-    {"ORIGINAL", Pattern::Patches, {0.96f, 0.93f, 0.88f, 1}, {0.12f, 0.1f, 0.1f, 1},
+    {"ORIGINAL",
+     Pattern::Patches,
+     {0.96f, 0.93f, 0.88f, 1},
+     {0.12f, 0.1f, 0.1f, 1},
      {0.93f, 0.55f, 0.22f, 1}},
-    {"ZEBRA", Pattern::Stripes, {0.96f, 0.96f, 0.94f, 1}, {0.06f, 0.06f, 0.07f, 1}, {0, 0, 0, 0},
+    {"ZEBRA",
+     Pattern::Stripes,
+     {0.96f, 0.96f, 0.94f, 1},
+     {0.06f, 0.06f, 0.07f, 1},
+     {0, 0, 0, 0},
      8},
-    {"TIGER", Pattern::Stripes, {0.98f, 0.56f, 0.16f, 1}, {0.08f, 0.05f, 0.04f, 1},
-     {1.0f, 0.85f, 0.6f, 1}, 12},
-    {"LEOPARD", Pattern::Spots, {0.9f, 0.7f, 0.36f, 1}, {0.12f, 0.08f, 0.05f, 1},
+    {"TIGER",
+     Pattern::Stripes,
+     {0.98f, 0.56f, 0.16f, 1},
+     {0.08f, 0.05f, 0.04f, 1},
+     {1.0f, 0.85f, 0.6f, 1},
+     12},
+    {"LEOPARD",
+     Pattern::Spots,
+     {0.9f, 0.7f, 0.36f, 1},
+     {0.12f, 0.08f, 0.05f, 1},
      {0.74f, 0.5f, 0.22f, 1}},
 };
 
@@ -74,8 +88,8 @@ Color Patches(const FurDef& d, float u, float v, int seed) {
 }
 
 Color Stripes(const FurDef& d, float u, float v, int seed) {
-  float warp = 0.09f * noise::Fbm(u, v, 2, 4, 0.5f, seed) +
-               0.02f * noise::Fbm(u, v, 8, 2, 0.5f, seed + 9);
+  float warp =
+      0.09f * noise::Fbm(u, v, 2, 4, 0.5f, seed) + 0.02f * noise::Fbm(u, v, 8, 2, 0.5f, seed + 9);
   float s = std::sin(2 * 3.14159265f * d.stripes * (u + warp));
   // Tiger stripes thin out and break; zebra stripes stay as wide as the gaps.
   bool tiger = d.accent.a > 0;
@@ -116,11 +130,21 @@ Image Fur(int index, int size) {
       float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
       Color c;
       switch (d.pattern) {
-        case Pattern::Plain: c = Plain(d, u, v, seed); break;
-        case Pattern::Troll: c = Troll(d, u, v, seed); break;
-        case Pattern::Patches: c = Patches(d, u, v, seed); break;
-        case Pattern::Stripes: c = Stripes(d, u, v, seed); break;
-        case Pattern::Spots: c = Spots(d, u, v, seed); break;
+        case Pattern::Plain:
+          c = Plain(d, u, v, seed);
+          break;
+        case Pattern::Troll:
+          c = Troll(d, u, v, seed);
+          break;
+        case Pattern::Patches:
+          c = Patches(d, u, v, seed);
+          break;
+        case Pattern::Stripes:
+          c = Stripes(d, u, v, seed);
+          break;
+        case Pattern::Spots:
+          c = Spots(d, u, v, seed);
+          break;
       }
       c = Scale(c, Hair(u, v, x, y, seed));
       c.a = 1;

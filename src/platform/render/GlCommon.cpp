@@ -9,12 +9,13 @@ namespace pw::gl {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, bool es, Log& log, const char* name) {
+GLuint Compile(GLenum kind, const char* source, bool es, Log& log, const char* name,
+               const char* defines) {
   const char* header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                           : "#version 330 core\n";
-  const char* parts[2] = {header, source};
+  const char* parts[3] = {header, defines, source};
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 2, parts, nullptr);
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -31,10 +32,10 @@ GLuint Compile(GLenum kind, const char* source, bool es, Log& log, const char* n
 
 }  // namespace
 
-bool Program::Build(const char* vertex, const char* fragment, bool es, Log& log,
-                    const char* name) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, es, log, name);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, es, log, name);
+bool Program::Build(const char* vertex, const char* fragment, bool es, Log& log, const char* name,
+                    const char* defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, es, log, name, defines);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, es, log, name, defines);
   if (vs && fs) {
     id_ = glCreateProgram();
     glAttachShader(id_, vs);
@@ -84,10 +85,11 @@ GLuint TextureCache::Get(const std::string& name) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, img->rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 img->rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One mip level per sample: trilinear filtering costs llvmpipe too much for what it shows.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -110,8 +112,8 @@ GLuint TextureCache::Atlas(const FontAtlas& atlas) {
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED,
-               GL_UNSIGNED_BYTE, atlas.Coverage().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas.Coverage().data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -125,6 +127,13 @@ GLuint TextureCache::Atlas(const FontAtlas& atlas) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
   atlases_[atlas.Id()] = id;
   return id;
+}
+
+void TextureCache::ForgetAtlas(uint64_t atlasId) {
+  auto it = atlases_.find(atlasId);
+  if (it == atlases_.end()) return;
+  glDeleteTextures(1, &it->second);
+  atlases_.erase(it);
 }
 
 // [SECTION] tiles

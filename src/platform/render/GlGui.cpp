@@ -13,13 +13,17 @@ constexpr int kDefaultFontSize = 20;
 constexpr Color kPanelFill{0.13f, 0.09f, 0.28f, 0.78f};
 constexpr Color kPanelRim{1.0f, 0.85f, 0.45f, 0.75f};
 
-Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-Rect Scaled(Rect r, float s) { return {r.x * s, r.y * s, r.width * s, r.height * s}; }
+Color Times(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+Rect Scaled(Rect r, float s) {
+  return {r.x * s, r.y * s, r.width * s, r.height * s};
+}
 
 }  // namespace
 
 GuiRenderer::GuiRenderer(bool es, Log& log, TextureCache& textures, FontLibrary& fonts)
-    : log_(log), textures_(textures), fonts_(fonts) {
+    : textures_(textures), fonts_(fonts) {
   program_.Build(shaders::kGuiVertex, shaders::kGuiFragment, es, log, "gui");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -102,12 +106,16 @@ void GuiRenderer::Draw(const std::vector<DrawCmd>& list, int guiW, int guiH, flo
   for (const DrawCmd& cmd : list) {
     Rect r = Scaled(cmd.rect, scale);
     switch (cmd.op) {
-      case DrawCmd::Op::Label: Label(cmd, r, scale); break;
+      case DrawCmd::Op::Label:
+        Label(cmd, r, scale);
+        break;
       case DrawCmd::Op::Texture:
         if (GLuint tex = cmd.texture.empty() ? 0 : textures_.Get(cmd.texture))
           Quad(tex, r, 0, 0, 1, 1, cmd.tint);
         break;
-      case DrawCmd::Op::Button: Button(cmd, r, scale); break;
+      case DrawCmd::Op::Button:
+        Button(cmd, r, scale);
+        break;
     }
   }
   if (verts_.empty()) return;

@@ -35,7 +35,6 @@ class GuiRenderer {
   void Label(const DrawCmd& cmd, Rect r, float scale);
   void Button(const DrawCmd& cmd, Rect r, float scale);
 
-  Log& log_;
   TextureCache& textures_;
   FontLibrary& fonts_;
   Program program_;

@@ -28,8 +28,10 @@ namespace gl {
 // A linked program with its uniform locations looked up by name on first use.
 class Program {
  public:
-  // Compiles for GLSL 330 core, or GLSL ES 300 when `es`; logs and stays invalid on failure.
-  bool Build(const char* vertex, const char* fragment, bool es, Log& log, const char* name);
+  // Compiles for GLSL 330 core, or GLSL ES 300 when `es`, with `defines` (lines of #define)
+  // after the version line; logs and stays invalid on failure.
+  bool Build(const char* vertex, const char* fragment, bool es, Log& log, const char* name,
+             const char* defines = "");
   ~Program();
   bool Valid() const { return id_ != 0; }
   void Use() const { glUseProgram(id_); }
@@ -48,6 +50,7 @@ class TextureCache {
   // 0 for an unknown name (logged once per name).
   GLuint Get(const std::string& name);
   GLuint Atlas(const FontAtlas& atlas);
+  void ForgetAtlas(uint64_t atlasId);
   // Pixel size of a named texture (0 × 0 if unknown).
   std::pair<int, int> Size(const std::string& name);
 

@@ -17,11 +17,15 @@ namespace pw {
 
 struct GlRenderer::Impl {
   Impl(bool es, Log& l)
-      : log(l), fonts(&l), textures(registry, l), scene(es, l, textures),
+      : log(l),
+        fonts(&l),
+        textures(registry, l),
+        scene(es, l, textures),
         gui(es, l, textures, fonts) {}
 
   // One whole frame into the bound framebuffer (a window or one tile of a capture).
   void DrawFrame(World& world, int fullW, int fullH, const Mat4& tile) {
+    fonts.BeginFrame();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
@@ -72,13 +76,23 @@ struct GlRenderer::Impl {
 
 GlRenderer::GlRenderer(bool gles, Log& log) : impl_(std::make_unique<Impl>(gles, log)) {}
 
-GlRenderer::~GlRenderer() { WaitForSaves(); }
+GlRenderer::~GlRenderer() {
+  WaitForSaves();
+}
 
-bool GlRenderer::Ok() const { return impl_->scene.Ok() && impl_->gui.Ok(); }
+bool GlRenderer::Ok() const {
+  return impl_->scene.Ok() && impl_->gui.Ok();
+}
 
-TextureRegistry& GlRenderer::Textures() { return impl_->registry; }
-FontLibrary& GlRenderer::Fonts() { return impl_->fonts; }
-const RenderStats& GlRenderer::LastStats() const { return impl_->last; }
+TextureRegistry& GlRenderer::Textures() {
+  return impl_->registry;
+}
+FontLibrary& GlRenderer::Fonts() {
+  return impl_->fonts;
+}
+const RenderStats& GlRenderer::LastStats() const {
+  return impl_->last;
+}
 
 std::string GlRenderer::Description() const {
   auto str = [](GLenum e) {

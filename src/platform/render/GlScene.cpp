@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "platform/core/Log.hpp"
@@ -77,8 +77,62 @@ bool SphereVisible(const std::array<Plane, 6>& planes, Vec3 c, float r) {
   return true;
 }
 
-void SetVec3(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
-void SetRgb(GLint loc, Color c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+void SetVec3(GLint loc, Vec3 v) {
+  glUniform3f(loc, v.x, v.y, v.z);
+}
+
+Bounds BoundsOf(const std::vector<Vec3>& pos, const uint32_t* idx, size_t n) {
+  Bounds b{pos[idx[0]], pos[idx[0]]};
+  for (size_t i = 0; i < n; ++i) {
+    Vec3 p = pos[idx[i]];
+    b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+    b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+  }
+  return b;
+}
+
+// Splits a big mesh into clusters of nearby triangles (a grid over its two widest axes),
+// reordering `indices` so that each cluster is one contiguous run.
+constexpr size_t kClusterTriangles = 1500;
+std::vector<SceneRenderer::Cluster> MakeClusters(const std::vector<Vec3>& pos,
+                                                 std::vector<uint32_t>& indices) {
+  size_t tris = indices.size() / 3;
+  if (tris == 0) return {};
+  Bounds all = BoundsOf(pos, indices.data(), indices.size());
+  if (tris <= 2 * kClusterTriangles) return {{0, static_cast<GLsizei>(indices.size()), all}};
+  Vec3 size = all.Size();
+  float extent[3] = {size.x, size.y, size.z};
+  int a = 0, b = 1;  // the two widest axes
+  if (extent[2] > extent[a]) std::swap(a, b), a = 2;
+  if (extent[b] < extent[3 - a - b]) b = 3 - a - b;
+  if (extent[b] > extent[a]) std::swap(a, b);
+  int cells =
+      std::max(1, static_cast<int>(std::sqrt(static_cast<float>(tris) / kClusterTriangles)));
+  auto axis = [](Vec3 v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
+  std::vector<std::vector<uint32_t>> buckets(static_cast<size_t>(cells * cells));
+  for (size_t t = 0; t < tris; ++t) {
+    Vec3 c = (pos[indices[t * 3]] + pos[indices[t * 3 + 1]] + pos[indices[t * 3 + 2]]) / 3.0f;
+    auto cell = [&](int k) {
+      float lo = axis(all.min, k), ext = std::max(extent[k], 1e-6f);
+      return std::clamp(static_cast<int>((axis(c, k) - lo) / ext * cells), 0, cells - 1);
+    };
+    auto& bucket = buckets[static_cast<size_t>(cell(a) * cells + cell(b))];
+    bucket.insert(bucket.end(), indices.begin() + static_cast<long>(t * 3),
+                  indices.begin() + static_cast<long>(t * 3 + 3));
+  }
+  std::vector<SceneRenderer::Cluster> out;
+  indices.clear();
+  for (const auto& bucket : buckets) {
+    if (bucket.empty()) continue;
+    out.push_back({static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(bucket.size()),
+                   BoundsOf(pos, bucket.data(), bucket.size())});
+    indices.insert(indices.end(), bucket.begin(), bucket.end());
+  }
+  return out;
+}
+void SetRgb(GLint loc, Color c, float k = 1) {
+  glUniform3f(loc, c.r * k, c.g * k, c.b * k);
+}
 
 }  // namespace
 
@@ -93,8 +147,11 @@ struct SceneRenderer::Lights {
 
 SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures)
     : log_(log), textures_(textures) {
-  lit_.Build(shaders::kSceneVertex, shaders::kLitFragment, es, log, "lit");
-  unlit_.Build(shaders::kSceneVertex, shaders::kUnlitFragment, es, log, "unlit");
+  for (int unlit = 0; unlit < 2; ++unlit)
+    for (int tex = 0; tex < 2; ++tex)
+      surface_[unlit][tex].Build(unlit ? shaders::kUnlitVertex : shaders::kLitVertex,
+                                 unlit ? shaders::kUnlitFragment : shaders::kLitFragment, es, log,
+                                 unlit ? "unlit" : "lit", tex ? "#define TEXTURED 1\n" : "");
   shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, es, log, "shadow");
   glGenBuffers(1, &instanceVbo_);
 
@@ -129,6 +186,13 @@ SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures)
   glBindVertexArray(0);
 }
 
+bool SceneRenderer::Ok() const {
+  for (const auto& row : surface_)
+    for (const auto& p : row)
+      if (!p.Valid()) return false;
+  return shadow_.Valid();
+}
+
 SceneRenderer::~SceneRenderer() {
   for (auto& [id, g] : meshes_) {
     glDeleteVertexArrays(1, &g.vao);
@@ -152,14 +216,18 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
     withNormals.RecalculateNormals();
     src = &withNormals;
   }
+  std::vector<uint32_t> indices = src->indices;
+  g.clusters = MakeClusters(src->positions, indices);
   std::vector<Vertex> verts(src->positions.size());
   for (size_t i = 0; i < verts.size(); ++i) {
     Vertex& v = verts[i];
     Vec3 p = src->positions[i], n = src->normals[i];
     Color c = i < src->colors.size() ? src->colors[i] : Color::White();
     Vec2 uv = i < src->uvs.size() ? src->uvs[i] : Vec2{};
-    v = {{p.x, p.y, p.z}, {n.x, n.y, n.z},
-         {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}, {uv.x, uv.y}};
+    v = {{p.x, p.y, p.z},
+         {n.x, n.y, n.z},
+         {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)},
+         {uv.x, uv.y}};
   }
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
@@ -182,11 +250,9 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
   }
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)),
                verts.data(), GL_STATIC_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(src->indices.size() * sizeof(uint32_t)),
-               src->indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
-  g.count = static_cast<GLsizei>(src->indices.size());
   g.version = mesh->Version();
   g.owner = mesh;
   g.bounds = src->GetBounds();
@@ -211,7 +277,8 @@ void SceneRenderer::ReleaseUnused() {
 void SceneRenderer::Collect(World& world) {
   items_.clear();
   worldCache_.clear();
-  std::function<const Mat4&(const SceneObject*)> worldOf = [&](const SceneObject* o) -> const Mat4& {
+  std::function<const Mat4&(const SceneObject*)> worldOf =
+      [&](const SceneObject* o) -> const Mat4& {
     auto it = worldCache_.find(o);
     if (it != worldCache_.end()) return it->second;
     const Transform& t = o->GetTransform();
@@ -224,10 +291,12 @@ void SceneRenderer::Collect(World& world) {
     const SceneObject& o = r->Object();
     GpuMesh* g = Upload(r->mesh);
     const Mat4& m = worldOf(&o);
-    Item it{r, r->material ? r->material.get() : &kDefaultMaterial, g, m,
-            m.TransformPoint(g->bounds.Center()), Length(g->bounds.Size()) * 0.5f * MaxScale(m),
-            CasterRoot(&o) != nullptr, o.Layer()};
-    items_.push_back(it);
+    float scale = MaxScale(m);
+    bool caster = CasterRoot(&o) != nullptr;
+    for (const Cluster& c : g->clusters)
+      items_.push_back({r, r->material ? r->material.get() : &kDefaultMaterial, g, &c, m,
+                        m.TransformPoint(c.bounds.Center()), Length(c.bounds.Size()) * 0.5f * scale,
+                        caster, o.Layer()});
   }
 }
 
@@ -284,8 +353,8 @@ void SceneRenderer::DrawShadowMap(World& world) {
     for (const auto& q : corners) {
       Vec3 w = m.TransformPoint({c.x + q[0] * h.x, f.local.min.y, c.z + q[1] * h.z});
       v.insert(v.end(), {(w.x - shadowMin_.x) / shadowSize_ * 2 - 1,
-                         (w.z - shadowMin_.z) / shadowSize_ * 2 - 1, q[0], q[1],
-                         car ? 0.7f : 0.55f, height, car ? 4.0f : 2.0f});
+                         (w.z - shadowMin_.z) / shadowSize_ * 2 - 1, q[0], q[1], car ? 0.7f : 0.55f,
+                         height, car ? 4.0f : 2.0f});
     }
   }
   GLint previous = 0, viewport[4];
@@ -338,8 +407,10 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
     }
   }
   if (anyLight && !anySun) lights.sun = {0, 0, 0, 1};
-  if (anyAmbient) lights.ambient = ambient;
-  else if (anyLight) lights.ambient = {0.2f, 0.2f, 0.25f, 1};
+  if (anyAmbient)
+    lights.ambient = ambient;
+  else if (anyLight)
+    lights.ambient = {0.2f, 0.2f, 0.25f, 1};
 
   std::vector<Camera*> cams;
   for (Camera* c : world.FindAll<Camera>())
@@ -351,13 +422,13 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
 }
 
 void SceneRenderer::SetMaterial(const Material& m, bool receiveShadow, bool fog) {
-  Program& p = m.unlit ? unlit_ : lit_;
+  GLuint tex = m.texture.empty() ? 0 : textures_.Get(m.texture);
+  Program& p = surface_[m.unlit ? 1 : 0][tex ? 1 : 0];
   if (current_ != &p) {
     current_ = &p;
     p.Use();
   }
   glUniform4f(p.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-  GLuint tex = m.texture.empty() ? 0 : textures_.Get(m.texture);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.Get("white"));
   glUniform2f(p.Loc("uTexScale"), m.textureScale.x, m.textureScale.y);
@@ -367,6 +438,7 @@ void SceneRenderer::SetMaterial(const Material& m, bool receiveShadow, bool fog)
   if (!m.unlit) {
     glUniform1f(p.Loc("uSpecular"), m.specular);
     glUniform1f(p.Loc("uShadow"), shadowActive_ && receiveShadow ? 1.0f : 0.0f);
+    glUniform1i(p.Loc("uDoubleSided"), m.doubleSided ? 1 : 0);
   }
   if (m.doubleSided)
     glDisable(GL_CULL_FACE);
@@ -382,10 +454,12 @@ void SceneRenderer::DrawOne(const Item& item, Stats& stats) {
   NormalMatrix(item.model, nm);
   glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, nm);
   glFrontFace(item.model.Determinant3() < 0 ? GL_CW : GL_CCW);
+  if (!item.material->unlit) SetPointLights(item.centre, item.radius);
   glBindVertexArray(item.gpu->vao);
-  glDrawElements(GL_TRIANGLES, item.gpu->count, GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, item.cluster->count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<uintptr_t>(item.cluster->first) * 4));
   ++stats.drawCalls;
-  stats.triangles += item.gpu->count / 3;
+  stats.triangles += item.cluster->count / 3;
 }
 
 void SceneRenderer::DrawInstanced(const std::vector<const Item*>& group, Stats& stats) {
@@ -394,8 +468,8 @@ void SceneRenderer::DrawInstanced(const std::vector<const Item*>& group, Stats& 
   for (const Item* it : group) data.insert(data.end(), it->model.m, it->model.m + 16);
   glBindVertexArray(group[0]->gpu->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
-               data.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STREAM_DRAW);
   for (GLuint i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(4 + i);
     glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
@@ -403,50 +477,52 @@ void SceneRenderer::DrawInstanced(const std::vector<const Item*>& group, Stats& 
     glVertexAttribDivisor(4 + i, 1);
   }
   glUniform1i(current_->Loc("uInstanced"), 1);
+  if (!group[0]->material->unlit) SetPointLights({}, -1);
   glFrontFace(GL_CCW);
   auto n = static_cast<GLsizei>(group.size());
-  glDrawElementsInstanced(GL_TRIANGLES, group[0]->gpu->count, GL_UNSIGNED_INT, nullptr, n);
+  const Cluster& c = *group[0]->cluster;
+  glDrawElementsInstanced(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(c.first) * 4), n);
   for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(4 + i);
   ++stats.drawCalls;
-  stats.triangles += group[0]->gpu->count / 3 * n;
+  stats.triangles += c.count / 3 * n;
 }
 
-void SceneRenderer::SetCameraUniforms(Program& p, const Camera& cam, const Lights& lights) {
+void SceneRenderer::SetCameraUniforms(Program& p, bool lit, const Camera& cam,
+                                      const Lights& lights) {
   p.Use();
   glUniform1i(p.Loc("uTex"), 0);
   SetVec3(p.Loc("uCameraPos"), cam.GetTransform().Position());
   SetRgb(p.Loc("uFogColor"), cam.fogColor);
   glUniform1f(p.Loc("uFogStart"), cam.fogStart);
   glUniform1f(p.Loc("uFogEnd"), cam.fogEnd);
-  if (&p == &unlit_) return;
+  if (!lit) return;
   glUniform1i(p.Loc("uShadowTex"), 1);
-  glUniform4f(p.Loc("uShadowRegion"), shadowMin_.x, shadowMin_.z, 1.0f / shadowSize_,
-              shadowMin_.y);
+  glUniform4f(p.Loc("uShadowRegion"), shadowMin_.x, shadowMin_.z, 1.0f / shadowSize_, shadowMin_.y);
   glUniform1f(p.Loc("uShadowRange"), kShadowHeightRange);
   SetVec3(p.Loc("uSunDir"), lights.sunDir);
   SetRgb(p.Loc("uSunColor"), lights.sun);
   SetRgb(p.Loc("uSkyAmbient"), lights.ambient);
   SetRgb(p.Loc("uGroundAmbient"), lights.ambient, 0.45f);
-  Vec3 eye = cam.GetTransform().Position();
-  std::vector<const Light*> points = lights.points;
-  std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
-    return Distance(a->GetTransform().Position(), eye) < Distance(b->GetTransform().Position(), eye);
-  });
-  int np = std::min<int>(static_cast<int>(points.size()), Light::kMaxPointLights);
+}
+
+void SceneRenderer::SetPointLights(Vec3 centre, float radius) {
   float pos[12], col[12], range[4];
-  for (int i = 0; i < np; ++i) {
-    const Light& l = *points[static_cast<size_t>(i)];
-    Vec3 q = l.GetTransform().Position();
-    Color c = Scale(l.color, l.intensity);
-    pos[i * 3] = q.x, pos[i * 3 + 1] = q.y, pos[i * 3 + 2] = q.z;
-    col[i * 3] = c.r, col[i * 3 + 1] = c.g, col[i * 3 + 2] = c.b;
-    range[i] = std::max(l.range, 0.01f);
+  int n = 0;
+  for (const PointLight& l : cameraLights_) {
+    if (n == Light::kMaxPointLights) break;
+    if (radius >= 0 && Distance(l.position, centre) > l.range + radius) continue;
+    pos[n * 3] = l.position.x, pos[n * 3 + 1] = l.position.y, pos[n * 3 + 2] = l.position.z;
+    col[n * 3] = l.color.r, col[n * 3 + 1] = l.color.g, col[n * 3 + 2] = l.color.b;
+    range[n] = l.range;
+    ++n;
   }
-  glUniform1i(p.Loc("uPointCount"), np);
-  if (np > 0) {
-    glUniform3fv(p.Loc("uPointPos"), np, pos);
-    glUniform3fv(p.Loc("uPointColor"), np, col);
-    glUniform1fv(p.Loc("uPointRange"), np, range);
+  Program& p = *current_;
+  glUniform1i(p.Loc("uPointCount"), n);
+  if (n > 0) {
+    glUniform3fv(p.Loc("uPointPos"), n, pos);
+    glUniform3fv(p.Loc("uPointColor"), n, col);
+    glUniform1fv(p.Loc("uPointRange"), n, range);
   }
 }
 
@@ -483,21 +559,29 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   }
   if (sky.empty() && opaque.empty() && transparent.empty() && instanced.empty()) return;
 
+  cameraLights_.clear();
+  for (const Light* l : lights.points)
+    cameraLights_.push_back(
+        {l->GetTransform().Position(), Scale(l->color, l->intensity), std::max(l->range, 0.01f)});
+  std::sort(cameraLights_.begin(), cameraLights_.end(), [&](const auto& a, const auto& b) {
+    return Distance(a.position, eye) < Distance(b.position, eye);
+  });
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  SetCameraUniforms(lit_, cam, lights);
-  SetCameraUniforms(unlit_, cam, lights);
+  for (int unlit = 0; unlit < 2; ++unlit)
+    for (auto& p : surface_[unlit]) SetCameraUniforms(p, !unlit, cam, lights);
   current_ = nullptr;
 
   // Sky first: around the eye, behind everything, never fogged.
   Mat4 skyVp = tile * Mat4::Perspective(cam.fieldOfView, aspect, 0.5f, 1e5f) * view;
   Mat4 vp = tile * proj * view;
   auto viewProj = [&](const Mat4& m) {
-    for (Program* p : {&lit_, &unlit_}) {
-      p->Use();
-      glUniformMatrix4fv(p->Loc("uViewProj"), 1, GL_FALSE, m.m);
-    }
-    current_ = &unlit_;
+    for (auto& row : surface_)
+      for (auto& p : row) {
+        p.Use();
+        glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, m.m);
+      }
+    current_ = &surface_[1][1];
   };
   viewProj(skyVp);
   glDisable(GL_DEPTH_TEST);
@@ -514,8 +598,9 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
-    return std::pair{a->material->unlit, a->material} < std::pair{b->material->unlit, b->material};
+  // Near to far, so that the depth test spares llvmpipe the shading of hidden pixels.
+  std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
+    return Distance(a->centre, eye) - a->radius < Distance(b->centre, eye) - b->radius;
   });
   const Material* current = nullptr;
   for (const Item* it : opaque) {

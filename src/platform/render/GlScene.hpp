@@ -20,10 +20,17 @@ namespace gl {
 
 class SceneRenderer {
  public:
+  // A run of a mesh's index buffer whose triangles lie close together (big meshes such as the
+  // terrain are split so that the parts out of view are not drawn).
+  struct Cluster {
+    GLsizei first = 0, count = 0;  // in indices
+    Bounds bounds;
+  };
+
   SceneRenderer(bool es, Log& log, TextureCache& textures);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
-  bool Ok() const { return lit_.Valid() && unlit_.Valid() && shadow_.Valid(); }
+  bool Ok() const;
 
   // Draws into the bound framebuffer, whose viewport shows the `tile` part of a full frame of
   // fullW × fullH pixels.
@@ -32,15 +39,21 @@ class SceneRenderer {
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
     uint64_t version = ~0ull;
     std::weak_ptr<Mesh> owner;
     Bounds bounds;
+    std::vector<Cluster> clusters;
+  };
+  struct PointLight {
+    Vec3 position;
+    Color color;
+    float range;
   };
   struct Item {
     const MeshRenderer* renderer;
     const Material* material;
     GpuMesh* gpu;
+    const Cluster* cluster;
     Mat4 model;
     Vec3 centre;
     float radius;
@@ -48,31 +61,35 @@ class SceneRenderer {
     int layer;
   };
   struct Lights;
-  struct CameraPass;
 
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   void Collect(World& world);
   void DrawShadowMap(World& world);
-  void DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH,
-                  const Mat4& tile, Stats& stats);
-  void SetCameraUniforms(Program& p, const Camera& cam, const Lights& lights);
+  void DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH, const Mat4& tile,
+                  Stats& stats);
+  void SetCameraUniforms(Program& p, bool lit, const Camera& cam, const Lights& lights);
   // Switches to the material's program and sets its surface uniforms.
   void SetMaterial(const Material& m, bool receiveShadow, bool fog);
   void DrawInstanced(const std::vector<const Item*>& group, Stats& stats);
   void DrawOne(const Item& item, Stats& stats);
   void ReleaseUnused();
+  // Sets the lamps that reach a sphere (all of them, nearest first, up to four, when r < 0).
+  void SetPointLights(Vec3 centre, float radius);
 
   Log& log_;
   TextureCache& textures_;
-  Program lit_, unlit_, shadow_;
+  // Surface programs by [unlit][textured]: untextured surfaces skip the texture fetch.
+  Program surface_[2][2];
+  Program shadow_;
   Program* current_ = nullptr;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<const SceneObject*, Mat4> worldCache_;
   std::vector<Item> items_;
+  std::vector<PointLight> cameraLights_;  // this camera's lamps, nearest first
   GLuint instanceVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0, shadowVao_ = 0, shadowVbo_ = 0;
   bool shadowActive_ = false;
-  Vec3 shadowMin_;        // x and z of the map's corner, y of its height base
+  Vec3 shadowMin_;         // x and z of the map's corner, y of its height base
   float shadowSize_ = 96;  // world units across
   int frames_ = 0;
 };

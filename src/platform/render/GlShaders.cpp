@@ -4,9 +4,41 @@ namespace pw::gl::shaders {
 
 // [SECTION] scene: lit or unlit meshes, plain or instanced, with fog and blob shadows
 
-// One vertex shader for both surface kinds; instanced draws take the model from attributes.
+// Unlit surfaces; instanced draws take the model from attributes.
 
-const char* const kSceneVertex = R"(
+const char* const kUnlitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aI0;
+layout(location = 5) in vec4 aI1;
+layout(location = 6) in vec4 aI2;
+layout(location = 7) in vec4 aI3;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform int uInstanced;
+uniform vec3 uCameraPos;
+uniform float uFog;
+uniform float uFogStart;
+uniform float uFogEnd;
+out vec4 vColor;
+out vec2 vUv;
+out float vFog;
+void main() {
+  mat4 model = uInstanced == 1 ? mat4(aI0, aI1, aI2, aI3) : uModel;
+  vec4 w = model * vec4(aPos, 1.0);
+  vFog = clamp((length(uCameraPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0,
+               1.0) * uFog;
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Lit surfaces, lit per vertex: on llvmpipe every pixel costs CPU time, and a 2 m terrain grid
+// or a small ball shows no difference. Only the blob shadow, the texture and the fog are per
+// pixel. Options are multipliers rather than branches (llvmpipe runs both sides of a branch).
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -19,35 +51,6 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform int uInstanced;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-  mat4 model = uInstanced == 1 ? mat4(aI0, aI1, aI2, aI3) : uModel;
-  mat3 nm = uInstanced == 1 ? mat3(model) : uNormalMat;
-  vec4 w = model * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = nm * aNormal;
-  vColor = aColor;
-  vUv = aUv;
-  gl_Position = uViewProj * w;
-}
-)";
-
-// Lit surfaces. Every option is a multiplier rather than a branch: llvmpipe runs both sides of
-// a branch, so branches would cost every pixel the whole shader.
-const char* const kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-layout(location = 0) out vec4 fragColor;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform vec2 uTexScale;
-uniform float uVertexColor;
-uniform float uEmission;
 uniform float uSpecular;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
@@ -59,64 +62,99 @@ uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
 uniform float uFog;
-uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform float uShadow;
-uniform sampler2D uShadowTex;
-uniform vec4 uShadowRegion;  // min x, min z, 1 / size, base height
-uniform float uShadowRange;  // heights stored over this many units above the base
+uniform int uDoubleSided;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vAmbient;  // ambient, lamps and rim: not shadowed by the sun
+out vec3 vSun;      // sun diffuse: blob shadows take it away
+out vec3 vSpec;
+out float vFog;
 void main() {
-  vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColor) * texture(uTex, vUv * uTexScale);
-  vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
-  vec3 v = normalize(uCameraPos - vWorld);
-  vec2 st = (vWorld.xz - uShadowRegion.xy) * uShadowRegion.z;
-  vec4 s = texture(uShadowTex, st);
-  float inside = step(0.0, st.x) * step(0.0, st.y) * step(st.x, 1.0) * step(st.y, 1.0);
-  float below = step(vWorld.y, uShadowRegion.w + s.g * uShadowRange + 0.6);
-  float sh = s.r * inside * below * uShadow;
-  float ndl = max(dot(n, uSunDir), 0.0);
-  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * ndl * (1.0 - sh);
+  mat4 model = uInstanced == 1 ? mat4(aI0, aI1, aI2, aI3) : uModel;
+  mat3 nm = uInstanced == 1 ? mat3(model) : uNormalMat;
+  vec4 w = model * vec4(aPos, 1.0);
+  vec3 n = normalize(nm * aNormal);
+  vec3 v = normalize(uCameraPos - w.xyz);
+  if (uDoubleSided == 1 && dot(n, v) < 0.0) n = -n;
+  vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   for (int i = 0; i < 4; ++i) {
     if (i >= uPointCount) break;
-    vec3 l = uPointPos[i] - vWorld;
+    vec3 l = uPointPos[i] - w.xyz;
     float d = length(l);
     float att = clamp(1.0 - d / uPointRange[i], 0.0, 1.0);
-    light += uPointColor[i] * att * att * (0.25 + 0.75 * max(dot(n, l / max(d, 1e-4)), 0.0));
+    amb += uPointColor[i] * att * att * (0.25 + 0.75 * max(dot(n, l / max(d, 1e-4)), 0.0));
   }
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.45;
   vec3 h = normalize(uSunDir + v);
-  float spec = pow(max(dot(n, h), 0.0), 40.0) * uSpecular * (1.0 - sh);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.45 * (1.0 - sh);
-  vec3 color = base.rgb * (light * (1.0 - 0.6 * sh) + uEmission) + uSunColor * spec +
-               rim * (uSkyAmbient + vec3(0.08, 0.06, 0.12));
-  float f = clamp((length(uCameraPos - vWorld) - uFogStart) / max(uFogEnd - uFogStart, 1e-3),
-                  0.0, 1.0) * uFog;
-  fragColor = vec4(mix(color, uFogColor, f), base.a);
+  vAmbient = amb;
+  vSun = uSunColor * max(dot(n, uSunDir), 0.0);
+  vSpec = uSunColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular +
+          rim * (uSkyAmbient + vec3(0.08, 0.06, 0.12));
+  vFog = clamp((length(uCameraPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0,
+               1.0) * uFog;
+  vWorld = w.xyz;
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * w;
 }
 )";
 
-// Unlit surfaces: colour × vertex colour × texture, brightened by emission, optionally fogged.
-const char* const kUnlitFragment = R"(
+const char* const kLitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vSpec;
+in float vFog;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec2 uTexScale;
 uniform float uVertexColor;
 uniform float uEmission;
-uniform vec3 uCameraPos;
-uniform float uFog;
 uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
+uniform float uShadow;
+uniform sampler2D uShadowTex;
+uniform vec4 uShadowRegion;  // min x, min z, 1 / size, base height
+uniform float uShadowRange;  // heights stored over this many units above the base
 void main() {
-  vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColor) * texture(uTex, vUv * uTexScale);
-  float f = clamp((length(uCameraPos - vWorld) - uFogStart) / max(uFogEnd - uFogStart, 1e-3),
-                  0.0, 1.0) * uFog;
-  fragColor = vec4(mix(base.rgb * (1.0 + uEmission), uFogColor, f), base.a);
+  vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColor);
+#ifdef TEXTURED
+  base *= texture(uTex, vUv * uTexScale);
+#endif
+  vec2 st = (vWorld.xz - uShadowRegion.xy) * uShadowRegion.z;
+  vec4 s = texture(uShadowTex, st);
+  float inside = step(0.0, st.x) * step(0.0, st.y) * step(st.x, 1.0) * step(st.y, 1.0);
+  float below = step(vWorld.y, uShadowRegion.w + s.g * uShadowRange + 0.6);
+  float sh = s.r * inside * below * uShadow;
+  vec3 color = base.rgb * ((vAmbient + vSun * (1.0 - sh)) * (1.0 - 0.6 * sh) + uEmission) +
+               vSpec * (1.0 - sh);
+  fragColor = vec4(mix(color, uFogColor, vFog), base.a);
+}
+)";
+
+// Unlit surfaces: colour × vertex colour × texture, brightened by emission, optionally fogged.
+const char* const kUnlitFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+in float vFog;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec2 uTexScale;
+uniform float uVertexColor;
+uniform float uEmission;
+uniform vec3 uFogColor;
+void main() {
+  vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColor);
+#ifdef TEXTURED
+  base *= texture(uTex, vUv * uTexScale);
+#endif
+  fragColor = vec4(mix(base.rgb * (1.0 + uEmission), uFogColor, vFog), base.a);
 }
 )";
 

@@ -4,7 +4,8 @@
 
 namespace pw::gl::shaders {
 
-extern const char* const kSceneVertex;
+extern const char* const kUnlitVertex;
+extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kUnlitFragment;
 extern const char* const kShadowVertex;

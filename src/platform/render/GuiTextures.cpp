@@ -32,7 +32,8 @@ Image ButtonDisc(Color rim = {1, 1, 1, 0.85f}) {
 
 // Paints `shape` in white with a soft drop shadow below it.
 void Ink(Image& img, const Sdf& shape, Color ink = kIconInk) {
-  Fill(img, [&](float x, float y) { return shape(x, y - 3); }, kShadow, 5);
+  Fill(
+      img, [&](float x, float y) { return shape(x, y - 3); }, kShadow, 5);
   Fill(img, shape, ink);
 }
 
@@ -101,8 +102,7 @@ Image Bar(bool chevrons, Color top, Color bottom, Color rim) {
   if (chevrons) {
     Color ink{1, 1, 1, 0.9f};
     Fill(img, Triangle({44, h * 0.25f}, {20, h * 0.5f}, {44, h * 0.75f}), ink);
-    Fill(img, Triangle({w - 44.0f, h * 0.25f}, {w - 20.0f, h * 0.5f}, {w - 44.0f, h * 0.75f}),
-         ink);
+    Fill(img, Triangle({w - 44.0f, h * 0.25f}, {w - 20.0f, h * 0.5f}, {w - 44.0f, h * 0.75f}), ink);
   } else {
     Fill(img, Circle(36, h * 0.5f, 20), Color{0.35f, 0.35f, 0.38f, 1});
     Fill(img, Triangle({29, h * 0.5f - 11}, {47, h * 0.5f}, {29, h * 0.5f + 11}), Color::White());
@@ -152,7 +152,8 @@ Image Grass(int size) {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
         float cover = std::clamp(0.5f - seg(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
-        if (cover > 0) img.Blend((x % size + size) % size, (y % size + size) % size, blade, cover * 0.6f);
+        if (cover > 0)
+          img.Blend((x % size + size) % size, (y % size + size) % size, blade, cover * 0.6f);
       }
   }
   return img;
@@ -183,8 +184,7 @@ Image Gui(const std::string& name) {
   if (name == "righthanded") return Handedness(true);
   if (name == "furbar")
     return Bar(true, {0.36f, 0.16f, 0.6f, 0.85f}, {0.16f, 0.06f, 0.32f, 0.85f}, {1, 1, 1, 0.6f});
-  if (name == "watchadbar")
-    return Bar(false, {1, 1, 1, 1}, {0.78f, 0.78f, 0.8f, 1}, {1, 1, 1, 1});
+  if (name == "watchadbar") return Bar(false, {1, 1, 1, 1}, {0.78f, 0.78f, 0.8f, 1}, {1, 1, 1, 1});
   if (name == "ui_dim") return Image(4, 4, {0, 0, 0, 0.6f});
   if (name == "arrow_right") return ArrowIcon(0);
   if (name == "arrow_down") return ArrowIcon(90);

@@ -37,7 +37,11 @@ inline Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};
 }
-inline Color Scale(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
-inline float Luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+inline Color Scale(Color c, float s) {
+  return {c.r * s, c.g * s, c.b * s, c.a};
+}
+inline float Luminance(Color c) {
+  return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 }  // namespace pw

@@ -10,7 +10,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-uint32_t Base(const Mesh& m) { return static_cast<uint32_t>(m.positions.size()); }
+uint32_t Base(const Mesh& m) {
+  return static_cast<uint32_t>(m.positions.size());
+}
 
 void Vertex(Mesh& m, Vec3 p, Vec3 n, Vec2 uv) {
   m.positions.push_back(p);
@@ -39,13 +41,17 @@ struct FaceAxes {
   Vec3 n, u, v;
 };
 constexpr FaceAxes kBoxFaces[6] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
 };
 
-Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-float Along(Vec3 axis, Vec3 v) { return Dot(axis, v); }  // axis is a unit basis vector
+Vec3 Mul(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+float Along(Vec3 axis, Vec3 v) {
+  return Dot(axis, v);
+}  // axis is a unit basis vector
 
 // Sample positions across one axis of a rounded box: a curved band at each end, flat between.
 std::vector<float> RoundedSamples(float half, float r, int segments) {
@@ -259,9 +265,10 @@ Mesh LoopRing(const LoopRingDef& d) {
   float arc = d.arcDegrees * kDegToRad;
   for (int k = 0; k <= segs; ++k) {
     float s = static_cast<float>(k) / segs, th = arc * s;
-    frames.push_back({{d.sideShift * s, d.radius - d.radius * std::cos(th), d.radius * std::sin(th)},
-                      {1, 0, 0},
-                      {0, std::cos(th), -std::sin(th)}});
+    frames.push_back(
+        {{d.sideShift * s, d.radius - d.radius * std::cos(th), d.radius * std::sin(th)},
+         {1, 0, 0},
+         {0, std::cos(th), -std::sin(th)}});
   }
   bool closed = d.arcDegrees >= 359.999f && std::fabs(d.sideShift) < 1e-6f;
   float w = d.width * 0.5f, t = d.thickness, rh = d.railHeight, rw = d.railWidth;

@@ -16,7 +16,8 @@ void Fill(Image& img, const Sdf& shape, const Shade& shade, float soft) {
 }
 
 void Fill(Image& img, const Sdf& shape, Color color, float soft) {
-  Fill(img, shape, [color](float, float) { return color; }, soft);
+  Fill(
+      img, shape, [color](float, float) { return color; }, soft);
 }
 
 Sdf Circle(float cx, float cy, float r) {

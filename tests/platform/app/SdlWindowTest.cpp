@@ -204,9 +204,9 @@ TEST_F(SdlWindowTest, LargeCapturesAreTiledSeamlessly) {
     }
   EXPECT_GT(samples, 3000);
   EXPECT_EQ(mismatches, 0);
-  EXPECT_GT(BrightIn(big, {labelRect.x * k, labelRect.y * k, labelRect.width * k,
-                           labelRect.height * k}),
-            300 * k * k / 2);
+  EXPECT_GT(
+      BrightIn(big, {labelRect.x * k, labelRect.y * k, labelRect.width * k, labelRect.height * k}),
+      300 * k * k / 2);
 }
 
 TEST_F(SdlWindowTest, EventsBecomeTheWorldsInput) {
@@ -264,6 +264,32 @@ TEST_F(SdlWindowTest, ResizingTheWindowResizesTheWorld) {
   EXPECT_EQ(world->ScreenWidth(), window->DrawableWidth());
   EXPECT_EQ(world->ScreenHeight(), window->DrawableHeight());
   EXPECT_EQ(Capture().width, window->DrawableWidth());
+}
+
+TEST_F(SdlWindowTest, TheShadersRunOnGles3Too) {
+  SdlWindow::Config c;
+  c.width = 320;
+  c.height = 240;
+  c.gles = true;
+  window.reset();
+  window = std::make_unique<SdlWindow>(c, log);
+  if (!window->Ok()) GTEST_SKIP() << "no GLES 3.0 context on this display";
+  EXPECT_TRUE(window->Gles());
+  camera->GetTransform().SetPosition({0, 0, -5});
+  auto lit = Material::Make(Color::Red(), "grass");  // lit and textured
+  world->CreateObject("Box").Add<MeshRenderer>(std::make_shared<Mesh>(meshes::Box({2, 2, 2})),
+                                               lit);
+  probe->draw = [](Gui& gui) {
+    TextStyle s;
+    s.fontSize = 40;
+    gui.Label({20, 20, 140, 60}, "ES", s);
+  };
+  Frame();
+  Image img = Capture();
+  EXPECT_TRUE(Near(img.At(5, 230), kClear));
+  Color centre = img.At(160, 120);
+  EXPECT_GT(centre.r, centre.b) << "the lit red box";
+  EXPECT_GT(BrightIn(img, {20, 20, 140, 60}), 100);
 }
 
 TEST_F(SdlWindowTest, TheFrameCapPacesTheClock) {

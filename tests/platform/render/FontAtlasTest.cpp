@@ -56,8 +56,7 @@ TEST_F(FontTest, AtlasHoldsInkedGlyphsScaledToThePixelSize) {
   EXPECT_NEAR((h40->y1 - h40->y0) / (h20->y1 - h20->y0), 2.0f, 0.15f);
   // The glyph's atlas cell has ink in it.
   int x0 = static_cast<int>(h40->u0 * big.Width()), x1 = static_cast<int>(h40->u1 * big.Width());
-  int y0 = static_cast<int>(h40->v0 * big.Height()),
-      y1 = static_cast<int>(h40->v1 * big.Height());
+  int y0 = static_cast<int>(h40->v0 * big.Height()), y1 = static_cast<int>(h40->v1 * big.Height());
   int inked = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) inked += big.Coverage()[y * big.Width() + x] > 128;
@@ -123,6 +122,20 @@ TEST_F(FontTest, Utf8DecodingAndFallbackFaces) {
   EXPECT_EQ(fonts.Atlas("whatever", 18), fonts.Atlas("display", 18));
   EXPECT_NE(fonts.Atlas("sans", 18), nullptr);
   EXPECT_NE(fonts.Atlas("sans", 18), fonts.Atlas("display", 18));
+}
+
+TEST_F(FontTest, OldAtlasesAreDroppedButNotThoseInUse) {
+  std::vector<uint64_t> dropped;
+  fonts.OnDrop([&](uint64_t id) { dropped.push_back(id); });
+  for (int size = 10; size < 30; ++size) fonts.Atlas("display", size);
+  fonts.BeginFrame();  // all 20 were used in the frame that ended: none goes
+  EXPECT_EQ(fonts.AtlasCount(), 20u);
+  uint64_t keep = fonts.Atlas("display", 10)->Id();
+  fonts.BeginFrame();
+  EXPECT_EQ(fonts.AtlasCount(), FontLibrary::kMaxAtlases);
+  EXPECT_EQ(dropped.size(), 20 - FontLibrary::kMaxAtlases);
+  EXPECT_EQ(std::count(dropped.begin(), dropped.end(), keep), 0);
+  EXPECT_EQ(fonts.Atlas("display", 10)->Id(), keep);  // still the same atlas
 }
 
 }  // namespace

@@ -68,16 +68,29 @@ TEST_P(ClosedMeshes, CountsBoundsAndOutwardFaces) {
 INSTANTIATE_TEST_SUITE_P(
     Builders, ClosedMeshes,
     ::testing::Values(
-        ClosedCase{"Box", [] { return meshes::Box({2, 1, 4}); }, 24, 12, {2, 1, 4}, {}},
-        ClosedCase{"RoundedBox", [] { return meshes::RoundedBox({2, 1, 4}, 0.3f, 3); },
-                   6 * 8 * 8, 6 * 7 * 7 * 2, {2, 1, 4}, {}},
-        ClosedCase{"SphereLowPoly", [] { return meshes::Sphere(0.5f, true); }, 81, 112,
-                   {1, 1, 1}, {}},
+        ClosedCase{"Box",
+                   [] {
+                     return meshes::Box({2, 1, 4});
+                   },
+                   24,
+                   12,
+                   {2, 1, 4},
+                   {}},
+        ClosedCase{"RoundedBox",
+                   [] {
+                     return meshes::RoundedBox({2, 1, 4}, 0.3f, 3);
+                   },
+                   6 * 8 * 8,
+                   6 * 7 * 7 * 2,
+                   {2, 1, 4},
+                   {}},
+        ClosedCase{
+            "SphereLowPoly", [] { return meshes::Sphere(0.5f, true); }, 81, 112, {1, 1, 1}, {}},
         ClosedCase{"Sphere", [] { return meshes::Sphere(2.0f); }, 25 * 17, 720, {4, 4, 4}, {}},
-        ClosedCase{"Cylinder", [] { return meshes::Cylinder(1, 3, 24); }, 50 + 2 * 26, 96,
-                   {2, 3, 2}, {}},
-        ClosedCase{"Cone", [] { return meshes::Cone(1, 2, 16); }, 34 + 18, 32, {2, 2, 2},
-                   {0, 0.5f, 0}}),
+        ClosedCase{
+            "Cylinder", [] { return meshes::Cylinder(1, 3, 24); }, 50 + 2 * 26, 96, {2, 3, 2}, {}},
+        ClosedCase{
+            "Cone", [] { return meshes::Cone(1, 2, 16); }, 34 + 18, 32, {2, 2, 2}, {0, 0.5f, 0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RoundedBox, CornersAreRoundedByTheRadius) {
@@ -128,7 +141,9 @@ TEST(Heightfield, GridHeightsAndSlopedNormals) {
 TEST(Heightfield, ColoursFromTheCallback) {
   Mesh m = meshes::Heightfield(
       4, 4, 1, [](float, float z) { return z; },
-      [](float, float, float y) { return Color{y > 0 ? 1.0f : 0.0f, 0, 0, 1}; });
+      [](float, float, float y) {
+        return Color{y > 0 ? 1.0f : 0.0f, 0, 0, 1};
+      });
   ASSERT_EQ(m.colors.size(), m.VertexCount());
   for (size_t i = 0; i < m.VertexCount(); ++i)
     EXPECT_EQ(m.colors[i].r, m.positions[i].z > 0 ? 1.0f : 0.0f);

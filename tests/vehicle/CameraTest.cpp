@@ -1,0 +1,218 @@
+// The follow cameras and the engine sound's pitch.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "CarFixture.hpp"
+#include "vehicle/DriftCamera.hpp"
+#include "vehicle/FollowCamera.hpp"
+#include "vehicle/MotorSound.hpp"
+#include "vehicle/SmoothFollow.hpp"
+
+namespace purrwagon {
+namespace {
+
+class CameraTest : public testing::CarFixture {
+ protected:
+  pw::Transform& Point(const char* name, pw::Vec3 at, pw::Quat rot = {}) {
+    pw::SceneObject& o = World().CreateObject(name);
+    o.GetTransform().SetPosition(at);
+    o.GetTransform().SetRotation(rot);
+    return o.GetTransform();
+  }
+  DriftCamera& Drift() { return *World().Find("Main Camera")->Get<DriftCamera>(); }
+  pw::Transform& CameraTransform() { return World().Find("Main Camera")->GetTransform(); }
+};
+
+// [SECTION] FollowCamera
+
+struct FollowCase {
+  const char* name;
+  float yaw;
+  float scale;
+};
+
+class FollowCameraTest : public CameraTest, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(FollowCameraTest, GlidesToFiveAboveAndTenBehindWithoutTurning) {
+  LoadCar();
+  const FollowCase& c = GetParam();
+  pw::Transform& target = Point("Target", {20, 1, 30}, pw::Quat::Euler(0, c.yaw, 0));
+  target.SetLocalScale({c.scale, c.scale, c.scale});
+  pw::Transform& cam = Point("Follower", {0, 0, 0}, pw::Quat::Euler(10, 20, 0));
+  const pw::Quat startRotation = cam.Rotation();
+  cam.Object().Add<FollowCamera>().target = &target;
+  const pw::Vec3 goal = target.TransformPoint({0, 5, -10});
+  float last = pw::Distance(cam.Position(), goal);
+  for (int i = 0; i < 180; ++i) {
+    Frame();
+    const float d = pw::Distance(cam.Position(), goal);
+    ASSERT_LE(d, last + 1e-4f) << "it overshot at frame " << i;
+    last = d;
+    ASSERT_EQ(cam.Rotation(), startRotation);
+  }
+  EXPECT_LT(last, 0.01f);
+  // 0.3 s of smoothing: after a fifth of a second it is still on its way.
+  cam.SetPosition({0, 0, 0});
+  Frames(12);
+  EXPECT_GT(pw::Distance(cam.Position(), goal), 0.2f * pw::Length(goal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FollowCameraTest,
+                         ::testing::Values(FollowCase{"Plain", 0, 1}, FollowCase{"Turned", 90, 1},
+                                           FollowCase{"TurnedAndScaled", -135, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// [SECTION] DriftCamera
+
+TEST_F(CameraTest, TheDriftCameraMovesOnlyInPhysicsStepsByTheSmoothingFactor) {
+  LoadCar();
+  DriftCamera::m_ShowingSideView = false;
+  Frame();
+  DriftCamera& drift = Drift();
+  EXPECT_EQ(drift.smoothing, 6);
+  EXPECT_FALSE(drift.advancedOptions.updateCameraInUpdate);
+  EXPECT_TRUE(drift.advancedOptions.updateCameraInFixedUpdate);
+  EXPECT_FALSE(drift.advancedOptions.updateCameraInLateUpdate);
+  EXPECT_EQ(drift.advancedOptions.switchViewKey, pw::Key::Space);
+  pw::Transform& cam = CameraTransform();
+  cam.SetPosition({30, 20, 10});
+  // One step: the camera moves 6 × 0.02 of the way, before the car moves in that step.
+  const int64_t before = physics_.StepCount();
+  const pw::Vec3 target = drift.positionTarget->Position();
+  do Frame();
+  while (physics_.StepCount() == before);
+  ASSERT_EQ(physics_.StepCount(), before + 1);
+  const pw::Vec3 expected = pw::Lerp({30, 20, 10}, target, 0.12f);
+  EXPECT_LT(pw::Distance(cam.Position(), expected), 1e-4f);
+  // Looking at the look-at target, with the world's up.
+  const pw::Vec3 toLook = pw::Normalized(drift.lookAtTarget->Position() - cam.Position());
+  EXPECT_GT(pw::Dot(cam.Forward(), toLook), 0.9999f);
+  EXPECT_NEAR(cam.Right().y, 0, 1e-4f);
+  // A frame without a physics step leaves it where it is.
+  for (int i = 0; i < 6; ++i) {
+    const int64_t steps = physics_.StepCount();
+    const pw::Vec3 p = cam.Position();
+    Frame();
+    if (physics_.StepCount() == steps) {
+      EXPECT_EQ(cam.Position(), p);
+    }
+  }
+}
+
+TEST_F(CameraTest, SpaceTogglesTheSideViewUntilTheGameIsOver) {
+  LoadCar();
+  DriftCamera::m_ShowingSideView = false;
+  Frame();
+  Press(pw::Key::Space);
+  Frame();
+  Lift(pw::Key::Space);
+  EXPECT_TRUE(DriftCamera::m_ShowingSideView);
+  Steps(2);
+  const pw::Transform& side = *Drift().sideView;
+  EXPECT_LT(pw::Angle(CameraTransform().Rotation(), side.Rotation()), 0.1f);
+  EXPECT_LT(pw::Distance(CameraTransform().Position(), side.Position()), 0.05f)
+      << "posed at the side view's pose of the step (the car has moved on since)";
+  GUI_Countdown::GameOver = true;
+  Press(pw::Key::Space);
+  Frame();
+  EXPECT_TRUE(DriftCamera::m_ShowingSideView) << "the key does nothing once the game is over";
+}
+
+TEST_F(CameraTest, TheChosenViewCarriesIntoTheNextGame) {
+  LoadCar();
+  DriftCamera::m_ShowingSideView = false;
+  Frame();
+  Controls().ButtonCameraPointerClick();
+  LoadCar();
+  Frames(2);
+  EXPECT_TRUE(DriftCamera::m_ShowingSideView);
+  DriftCamera::m_ShowingSideView = false;
+}
+
+// [SECTION] SmoothFollow
+
+TEST_F(CameraTest, SmoothFollowTurnsTheShortWayRound) {
+  LoadCar();
+  pw::Transform& target = Point("Target", {0, 2, 0}, pw::Quat::Euler(0, 10, 0));
+  pw::Transform& cam = Point("Trailer", {0, 7, -10}, pw::Quat::Euler(0, 350, 0));
+  auto& follow = cam.Object().Add<SmoothFollow>();
+  follow.target = &target;
+  Frame();  // its start
+  cam.SetRotation(pw::Quat::Euler(0, 350, 0));
+  cam.SetPosition({0, 3, -10});
+  Frame();
+  // 3 × 1/60 of the 20 degrees from 350 to 10, through 0.
+  const float heading = 350 + 20 * 3 / 60.0f;
+  const pw::Vec3 back = pw::Quat::Euler(0, heading, 0) * pw::Vec3{0, 0, 1} * 10.0f;
+  const float y = 3 + (2 + 5 - 3) * 2 / 60.0f;
+  EXPECT_NEAR(cam.Position().x, -back.x, 1e-3f);
+  EXPECT_NEAR(cam.Position().z, -back.z, 1e-3f);
+  EXPECT_NEAR(cam.Position().y, y, 1e-4f);
+  EXPECT_GT(pw::Dot(cam.Forward(), pw::Normalized(target.Position() - cam.Position())), 0.9999f);
+  for (int i = 0; i < 600; ++i) {
+    Frame();
+    const float h = cam.Rotation().EulerAngles().y;
+    ASSERT_TRUE(h > 349 || h < 11) << "it went the long way: " << h;
+  }
+  EXPECT_NEAR(cam.Position().y, 7, 0.01f);
+}
+
+TEST_F(CameraTest, SmoothFollowWithoutATargetStaysPut) {
+  LoadCar();
+  pw::Transform& cam = Point("Trailer", {1, 2, 3});
+  cam.Object().Add<SmoothFollow>();
+  Frames(5);
+  EXPECT_EQ(cam.Position(), (pw::Vec3{1, 2, 3}));
+}
+
+// [SECTION] the engine sound
+
+struct PitchCase {
+  pw::Vec3 velocity;
+  float pitch;  // < 0: unchanged from the last value
+};
+
+class MotorSoundTest : public CameraTest, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(MotorSoundTest, PitchIsSpeedOverTwentyUpToFifty) {
+  LoadCar();
+  pw::SceneObject& o = World().CreateObject("Mover");
+  auto& sound = o.Add<pw::SoundSource>();
+  o.GetTransform().SetPosition({40, 300, 40});
+  auto& rb = o.Add<pw::RigidBody>(pw::RigidBody::Def{.useGravity = false});
+  auto& motor = o.Add<MotorSound>();
+  motor.MotorSoundAudioSource = &sound;
+  motor.purrwagon_root = &o;
+  Frame();
+  rb.SetVelocity({0, 0, 30});  // pitch 1.5 first
+  Frames(2);
+  ASSERT_FLOAT_EQ(sound.Pitch(), 1.5f);
+  rb.SetVelocity(GetParam().velocity);
+  Frame();
+  EXPECT_NEAR(sound.Pitch(), GetParam().pitch < 0 ? 1.5f : GetParam().pitch, 1e-5f);
+  EXPECT_FALSE(sound.Mute());
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, MotorSoundTest,
+                         ::testing::Values(PitchCase{{0, 0, 0}, 0}, PitchCase{{6, 0, -8}, 0.5f},
+                                           PitchCase{{30, 0, -40}, 2.5f},
+                                           PitchCase{{0, 50.0f, 0}, 2.5f},
+                                           PitchCase{{36, 48, 0}, -1}));
+
+TEST_F(CameraTest, TheEngineIsMutedOnceTheGameIsOver) {
+  LoadCar();
+  auto& sound = *World().Find("MotorSound")->Get<pw::SoundSource>();
+  Frames(2);
+  EXPECT_TRUE(sound.Playing());
+  EXPECT_FALSE(sound.Mute());
+  GUI_Countdown::GameOver = true;
+  Frame();
+  EXPECT_TRUE(sound.Mute());
+  sound.SetMute(false);
+  Frame();
+  EXPECT_TRUE(sound.Mute()) << "muted again every frame";
+}
+
+}  // namespace
+}  // namespace purrwagon
