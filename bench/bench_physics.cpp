@@ -32,6 +32,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kStep = 0.02f;
 constexpr int kGameFrames = 62 * 60;  // one game of 60 s and the start of the game-over screen
+constexpr int kWarmFrames = 4;        // the first waves are dropped and have joined Bullet
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) {
@@ -227,18 +228,22 @@ void BM_WholeDemoGameVsBareBullet(benchmark::State& state) {
   int steps = 0, bodies = 0;
   for (auto _ : state) {
     Game game(true);
-    for (int i = 0; i < 2; ++i) game.Frame();  // the first waves are down and in Bullet
-    BareWorld bare(game.Physics());
-    bodies = bare.Bodies();
+    for (int i = 0; i < kWarmFrames; ++i) game.Frame();  // the first waves are in Bullet
+    // The bare world shares the game's shapes, so it runs first, while they all still exist.
+    steps = static_cast<int>((kGameFrames - kWarmFrames) * kDt / kStep);
+    double bareSeconds = 0;
+    {
+      BareWorld bare(game.Physics());
+      bodies = bare.Bodies();
+      auto t0 = Clock::now();
+      for (int i = 0; i < steps; ++i) bare.Step();
+      bareSeconds = Seconds(t0, Clock::now());
+    }
     const int64_t firstStep = game.world.Time().physicsSteps;
     auto t0 = Clock::now();
-    for (int i = 2; i < kGameFrames; ++i) game.Frame();
-    auto t1 = Clock::now();
-    steps = static_cast<int>(game.world.Time().physicsSteps - firstStep);
-    for (int i = 0; i < steps; ++i) bare.Step();
-    auto t2 = Clock::now();
-    games.push_back(Seconds(t0, t1));
-    bares.push_back(Seconds(t1, t2));
+    for (int i = kWarmFrames; i < kGameFrames; ++i) game.Frame();
+    games.push_back(Seconds(t0, Clock::now()));
+    bares.push_back(bareSeconds * (game.world.Time().physicsSteps - firstStep) / steps);
     ratios.push_back(games.back() / bares.back());
   }
   state.counters["game_ms"] = Median(games) * 1e3;

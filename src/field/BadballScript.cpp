@@ -8,35 +8,38 @@
 
 namespace purrwagon {
 
-pw::SceneObject* BadballScript::Nearest(const pw::World& world, pw::Vec3 from) {
-  // One pass without allocating: the best of each tag, then the car unless a ball is strictly
-  // nearer, which is the first minimum of the list "cars, then balls".
-  constexpr float kNone = std::numeric_limits<float>::infinity();
-  pw::SceneObject* car = nullptr;
-  pw::SceneObject* ball = nullptr;
-  float carDistance = kNone, ballDistance = kNone;
-  for (const auto& o : world.Objects()) {
-    const std::string& tag = o->Tag();
-    const bool isCar = tag == "Player";
-    if (!isCar && tag != "Goodball") continue;
-    if (!o->Live()) continue;
-    const pw::Vec3 d = o->GetTransform().Position() - from;
+const std::vector<BadballTargets::Candidate>& BadballTargets::Of(const pw::World& world) {
+  const int64_t frame = world.Time().frameCount;
+  if (&world == world_ && frame == frame_) return list_;
+  world_ = &world;
+  frame_ = frame;
+  list_.clear();
+  for (const char* tag : {"Player", "Goodball"})
+    for (const auto& o : world.Objects())
+      if (o->Tag() == tag && o->Live()) list_.push_back({o.get(), o->GetTransform().Position()});
+  return list_;
+}
+
+pw::SceneObject* BadballScript::Nearest(const std::vector<BadballTargets::Candidate>& candidates,
+                                        pw::Vec3 from) {
+  pw::SceneObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const auto& c : candidates) {
+    const pw::Vec3 d = c.position - from;
     const float squared = pw::Dot(d, d);
-    if (isCar && squared < carDistance) {
-      car = o.get();
-      carDistance = squared;
-    } else if (!isCar && squared < ballDistance) {
-      ball = o.get();
-      ballDistance = squared;
+    if (squared < bestDistance) {  // a tie keeps the earlier candidate
+      best = c.object;
+      bestDistance = squared;
     }
   }
-  return ballDistance < carDistance ? ball : car;
+  return best;
 }
 
 void BadballScript::OnFrame() {
+  if (!targets) targets = std::make_shared<BadballTargets>();
   pw::Transform& self = GetTransform();
   const pw::Vec3 p = self.Position();
-  if (pw::SceneObject* best = Nearest(World(), p)) {
+  if (pw::SceneObject* best = Nearest(targets->Of(World()), p)) {
     target = &best->GetTransform();
     targetId_ = best->Id();
   }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
@@ -16,19 +18,40 @@ class World;
 
 namespace purrwagon {
 
+// The candidates of one frame, gathered once and shared by all the bad balls of a world: the
+// frame hooks that run between two bad balls move and remove no candidate, and with hundreds of
+// balls a search of the whole scene per ball would cost more than the physics.
+class BadballTargets {
+ public:
+  struct Candidate {
+    pw::SceneObject* object;
+    pw::Vec3 position;
+  };
+  // The live objects tagged "Player", then those tagged "Goodball", in creation order, as they
+  // stand in the world's current frame.
+  const std::vector<Candidate>& Of(const pw::World& world);
+
+ private:
+  const pw::World* world_ = nullptr;
+  int64_t frame_ = -1;
+  std::vector<Candidate> list_;
+};
+
 class BadballScript : public pw::Component {
  public:
   static constexpr float kSpeed = 10;  // units per second
 
   pw::Transform* target = nullptr;  // the last candidate chosen; may have been destroyed since
   float speed = 0;                  // set by the start hook
+  // Shared by the balls of one world (the template sets it); without it a ball gathers its own.
+  std::shared_ptr<BadballTargets> targets;
 
   void OnStart() override { speed = kSpeed; }
   void OnFrame() override;
 
-  // The candidate nearest to `from`: the live objects tagged "Player", then those tagged
-  // "Goodball", in creation order; an earlier one wins a tie. Null when there is none.
-  static pw::SceneObject* Nearest(const pw::World& world, pw::Vec3 from);
+  // The first candidate nearest to `from`, or null when there is none.
+  static pw::SceneObject* Nearest(const std::vector<BadballTargets::Candidate>& candidates,
+                                  pw::Vec3 from);
 
  private:
   bool TargetExists() const;

@@ -19,7 +19,7 @@ class SceneObject;
 
 namespace purrwagon {
 
-class LoopGate : public pw::Component {
+class LoopGate final : public pw::Component {
  public:
   struct Piece {
     pw::SceneObject* visual = nullptr;    // moved down by sinkDepth while away

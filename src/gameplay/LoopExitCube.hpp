@@ -11,7 +11,7 @@ namespace purrwagon {
 
 class CollisionScript;
 
-class LoopExitCube : public pw::Component {
+class LoopExitCube final : public pw::Component {
  public:
   pw::SceneObject* purrwagon_root = nullptr;  // scene configuration
 

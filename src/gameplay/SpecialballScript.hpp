@@ -13,7 +13,7 @@ namespace purrwagon {
 
 class CollisionScript;
 
-class SpecialballScript : public pw::Component {
+class SpecialballScript final : public pw::Component {
  public:
   static constexpr int kPoints = 10;
   static constexpr float kSeconds = 6;

@@ -63,8 +63,8 @@ constexpr float kSkidRadius = 0.3f;
 constexpr pw::Vec3 kSkidCentre{0.0f, kSkidRadius - kRideHeight, 0.0f};
 
 // [SECTION] the play camera rig (in the car's frame)
-constexpr pw::Vec3 kChaseTarget{0.0f, 2.6f, -6.0f};
-constexpr pw::Vec3 kLookAtTarget{0.0f, 0.4f, 1.5f};
+constexpr pw::Vec3 kChaseTarget{0.0f, 1.9f, -4.6f};
+constexpr pw::Vec3 kLookAtTarget{0.0f, 0.2f, 2.0f};
 constexpr pw::Vec3 kSideView{6.0f, 0.6f, 0.5f};
 constexpr float kCameraFieldOfView = 62.0f;
 

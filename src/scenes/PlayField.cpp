@@ -42,7 +42,7 @@ constexpr float kFieldHalf = kTerrainCells * kTerrainCell * 0.5f;  // 100
 constexpr float kLaneFlat = 10, kLaneBlend = 26;  // |x| up to which the lane is flat / blends
 constexpr float kRimStart = 90, kRimHeight = 25;
 constexpr float kWallHeight = 200, kWallThickness = 4;  // far above anything a car can reach
-constexpr float kGrassTiles = 40;  // texture repeats across the field
+constexpr float kGrassTiles = 40;                       // texture repeats across the field
 
 // The loop: a ring in the plane x = 0 standing on the lane, its lowest point at kLoopBottom.
 // The pieces from the bottom up to kSplitDegrees on either side take turns (LoopGate); angles
@@ -50,7 +50,7 @@ constexpr float kGrassTiles = 40;  // texture repeats across the field
 constexpr pw::Vec3 kLoopBottom{0, 0, -30};
 constexpr float kLoopRadius = 11;
 constexpr float kSplitDegrees = 55;
-constexpr int kSegmentsPerDegree = 3;  // one cross-section every 3°
+constexpr int kDegreesPerSegment = 3;  // one cross-section every 3°
 constexpr float kGateOpenHeight = 8;
 constexpr float kGateSink = 6;
 constexpr float kGateSpeed = 12;
@@ -62,6 +62,7 @@ constexpr float kExitCubeDistance = 14.5f;  // from the loop's bottom along z
 // The special balls: one on the loop's far side, two on hills.
 constexpr float kSpecialRadius = 1.2f;  // trigger
 constexpr float kSpecialHover = 1.6f;   // centre above the ground
+constexpr float kSpecialBallRadius = 0.75f, kSpecialHaloRadius = 1.15f, kGlintRing = 1.45f;
 struct SpecialSpot {
   float x, z;
 };
@@ -74,7 +75,8 @@ constexpr pw::Color kHillColor{0.78f, 1.0f, 0.6f, 1};
 constexpr pw::Color kRimColor{0.55f, 0.62f, 0.5f, 1};
 constexpr pw::Color kTrackColor{0.9f, 0.92f, 0.96f, 1};
 constexpr pw::Color kRailColor{1.0f, 0.55f, 0.15f, 1};
-constexpr pw::Color kSpecialColor{1.0f, 0.78f, 0.25f, 1};
+constexpr pw::Color kSpecialColor{1.0f, 0.72f, 0.12f, 1};
+constexpr pw::Color kSpecialGlow{1.0f, 0.45f, 0.95f, 0.28f};  // a translucent pink halo
 constexpr int kGlints = 6;
 constexpr int kStars = 700;
 
@@ -184,7 +186,7 @@ LoopLooks MakeLoopLooks() {
 }
 
 std::vector<field::TrackFrame> RingFrames(float from, float to) {
-  const int segments = std::max(2, static_cast<int>((to - from) / kSegmentsPerDegree));
+  const int segments = std::max(2, static_cast<int>((to - from) / kDegreesPerSegment));
   return field::ArcFrames(kLoopBottom + pw::Vec3{0, kLoopRadius, 0}, kLoopRadius, from, to,
                           segments);
 }
@@ -252,31 +254,51 @@ void BuildLoop(pw::World& world, pw::SceneObject& car) {
 
 // [SECTION] the special balls
 
-void BuildSpecialBalls(pw::World& world) {
-  auto ball = std::make_shared<pw::Mesh>(pw::meshes::Sphere(kSpecialRadius * 0.7f, 10, 8));
-  auto glint = std::make_shared<pw::Mesh>(pw::meshes::Box({0.22f, 0.22f, 0.22f}));
-  auto gold = pw::Material::Make(kSpecialColor);
-  gold->emission = 0.55f;
-  gold->specular = 0.9f;
-  auto white = pw::Material::Make(pw::Color::White());
-  white->unlit = true;
-  for (const SpecialSpot& s : kSpecialSpots) {
-    pw::SceneObject& o = world.CreateObject("Specialball");
-    o.GetTransform().SetPosition({s.x, TerrainHeight(s.x, s.z) + kSpecialHover, s.z});
-    o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kSpecialRadius, .isTrigger = true});
-    o.Add<SpecialballScript>();
-    pw::SceneObject& look = world.CreateObject("Sparkle", &o);
-    look.Add<pw::MeshRenderer>(ball, gold);
-    look.Add<Sparkle>();
-    for (int i = 0; i < kGlints; ++i) {
-      const float a = 6.2831853f * static_cast<float>(i) / kGlints;
-      pw::SceneObject& g = world.CreateObject("Glint", &look);
-      g.GetTransform().SetLocalPosition(
-          {1.1f * std::cos(a), 0.45f * std::sin(3 * a), 1.1f * std::sin(a)});
-      g.GetTransform().SetLocalRotation(pw::Quat::Euler(45, 30.0f * static_cast<float>(i), 45));
-      g.Add<pw::MeshRenderer>(glint, white);
-    }
+struct SpecialLooks {
+  std::shared_ptr<pw::Mesh> ball, halo, glint;
+  std::shared_ptr<pw::Material> gold, glow, white;
+};
+
+SpecialLooks MakeSpecialLooks() {
+  SpecialLooks l;
+  l.ball = std::make_shared<pw::Mesh>(pw::meshes::Sphere(kSpecialBallRadius, 12, 10));
+  l.halo = std::make_shared<pw::Mesh>(pw::meshes::Sphere(kSpecialHaloRadius, true));
+  l.glint = std::make_shared<pw::Mesh>(pw::meshes::Box({0.5f, 0.08f, 0.08f}));
+  l.glint->Append(pw::meshes::Box({0.08f, 0.5f, 0.08f}));  // a four-pointed star
+  l.gold = pw::Material::Make(kSpecialColor);
+  l.gold->emission = 0.6f;
+  l.gold->specular = 0.9f;
+  l.glow = pw::Material::Make(kSpecialGlow);
+  l.glow->unlit = true;
+  l.white = pw::Material::Make(pw::Color::White());
+  l.white->unlit = true;
+  return l;
+}
+
+// A trigger volume with the rule, and a spinning, bobbing gold ball in a soft halo, ringed by
+// star-shaped glints.
+void BuildSpecialBall(pw::World& world, const SpecialSpot& s, const SpecialLooks& l) {
+  pw::SceneObject& o = world.CreateObject("Specialball");
+  o.GetTransform().SetPosition({s.x, TerrainHeight(s.x, s.z) + kSpecialHover, s.z});
+  o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kSpecialRadius, .isTrigger = true});
+  o.Add<SpecialballScript>();
+  pw::SceneObject& look = world.CreateObject("Sparkle", &o);
+  look.Add<pw::MeshRenderer>(l.ball, l.gold);
+  look.Add<Sparkle>();
+  world.CreateObject("Halo", &look).Add<pw::MeshRenderer>(l.halo, l.glow);
+  for (int i = 0; i < kGlints; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kGlints;
+    pw::SceneObject& g = world.CreateObject("Glint", &look);
+    g.GetTransform().SetLocalPosition(
+        {kGlintRing * std::cos(a), 0.5f * std::sin(3 * a), kGlintRing * std::sin(a)});
+    g.GetTransform().SetLocalRotation(pw::Quat::Euler(0, -a * pw::kRadToDeg, 45));
+    g.Add<pw::MeshRenderer>(l.glint, l.white);
   }
+}
+
+void BuildSpecialBalls(pw::World& world) {
+  const SpecialLooks looks = MakeSpecialLooks();
+  for (const SpecialSpot& s : kSpecialSpots) BuildSpecialBall(world, s, looks);
 }
 
 // [SECTION] the spawners and the car's rules

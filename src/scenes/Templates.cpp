@@ -64,11 +64,12 @@ void RegisterBalls(pw::World& world) {
   });
   auto bad = std::make_shared<pw::Mesh>(pw::meshes::Sphere(kBadballRadius, true));
   auto badLook = BallMaterial(pw::Color::Red(), kBadballGlow);
-  world.RegisterTemplate("Badball", [bad, badLook](pw::SceneObject& o) {
+  auto targets = std::make_shared<BadballTargets>();  // one search per frame for all of them
+  world.RegisterTemplate("Badball", [bad, badLook, targets](pw::SceneObject& o) {
     o.SetTag("Badball");
     o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kBadballRadius, .isTrigger = true});
     AddBallLooks(o, bad, badLook);
-    o.Add<BadballScript>();
+    o.Add<BadballScript>().targets = targets;
   });
 }
 }  // namespace

@@ -58,10 +58,10 @@ class Autopilot final : public pw::Component {
     float avoidRadius = 10;      // bad balls closer than this push it away
     float avoidWeight = 1.6f;
     float guardRadius = 5;      // bad balls this near a prize guard it
-    float guardCost = 8;        // metres a guard adds to a prize's cost
+    float guardCost = 16;       // metres a guard adds to a prize's cost
     float commitDistance = 14;  // this near its prize it ignores the guards
     float degreeCost = 0.12f;   // metres a degree of turning is worth
-    float keepBonus = 6;        // metres the current target is favoured by
+    float keepBonus = 12;       // metres the current target is favoured by
     float fieldLimit = 92;      // prizes beyond |x| or |z| are left alone
     float highBall = 3;         // prizes this far above the car are skipped
     float areaMargin = 3;       // kept between the car and a keep-out area

@@ -169,6 +169,36 @@ TEST_F(DriveTest, TouchesOnTheShownCanvasDriveTheCar) {
   EXPECT_NE(DriftCamera::m_ShowingSideView, view);
 }
 
+TEST_F(DriveTest, OnlyTheShownCanvasDrawsItsFiveButtonsBrighterWhileHeld) {
+  auto icons = [&] {
+    std::vector<pw::DrawCmd> out;
+    for (const auto& c : World().LastGui().DrawList())
+      if (c.op == pw::DrawCmd::Op::Texture && c.texture.rfind("arrow_", 0) == 0) out.push_back(c);
+    for (const auto& c : World().LastGui().DrawList())
+      if (c.op == pw::DrawCmd::Op::Texture && c.texture == "camera") out.push_back(c);
+    return out;
+  };
+  LoadCar(false);
+  Frame();
+  EXPECT_TRUE(icons().empty()) << "keyboard mode shows no buttons";
+  LoadCar(true);
+  Frame();
+  Touch("Forward", true);
+  Frame();
+  const auto shown = icons();
+  ASSERT_EQ(shown.size(), 5u);
+  auto* canvas = Controls().CanvasButtonsLeftHanded->Get<pw::ButtonCanvas>();
+  for (const auto& cmd : shown) {
+    const bool forward = cmd.texture == "arrow_up";
+    EXPECT_EQ(cmd.tint.a, forward ? 1.0f : 0.7f) << cmd.texture;
+    bool matched = false;
+    for (auto& b : canvas->Buttons())
+      matched |= b.icon == cmd.texture &&
+                 canvas->ScreenRect(b, World().ScreenWidth(), World().ScreenHeight()) == cmd.rect;
+    EXPECT_TRUE(matched) << cmd.texture << " is not where its button is";
+  }
+}
+
 struct CanvasCase {
   const char* name;
   bool keyboard;

@@ -1,6 +1,8 @@
 #include "platform/app/SdlWindow.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,20 @@ Key MapKey(SDL_Keycode k) {
     default:
       return Key::Unknown;
   }
+}
+
+// Keeps the libraries SDL opened for the window (the GL driver, the X extensions) mapped until
+// the process ends. SDL unloads them with the last window, and the leak checker can then no
+// longer name their own one-time allocations, so its suppressions miss them; reopening a
+// window is quicker too.
+void KeepWindowLibrariesLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) -> int {
+        if (info->dlpi_name && info->dlpi_name[0] == '/')
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
 }
 
 float DeadZone(float v) {
@@ -133,6 +149,7 @@ bool SdlWindow::CreateWindowAndContext(bool gles) {
   }
   gles_ = gles;
   SDL_GL_MakeCurrent(window_, context_);
+  KeepWindowLibrariesLoaded();
   return true;
 }
 

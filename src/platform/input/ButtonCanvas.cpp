@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/World.hpp"
+#include "platform/gui/Gui.hpp"
 #include "platform/input/Input.hpp"
 
 namespace pw {
@@ -21,6 +23,17 @@ void ButtonCanvas::Touch(int id, int phase, float x, float y, int w, int h) {
       if (r.Contains(x, y) && b.onClick) b.onClick();
     }
   }
+}
+
+void ButtonCanvas::OnGui(Gui& gui) {
+  const int w = World().ScreenWidth(), h = World().ScreenHeight();
+  const Color tint = gui.color;
+  for (const auto& b : buttons_) {
+    if (b.icon.empty()) continue;
+    gui.color = {tint.r, tint.g, tint.b, tint.a * (b.pressedBy.empty() ? 0.7f : 1.0f)};
+    gui.DrawTexture(ScreenRect(b, w, h), b.icon);
+  }
+  gui.color = tint;
 }
 
 // A hidden canvas lets go of its buttons, so no button stays held while it cannot be seen.

@@ -35,6 +35,8 @@ class ButtonCanvas final : public Component {
     return {b.area.x * w, b.area.y * h, b.area.width * w, b.area.height * h};
   }
   void OnDisable() override;
+  // Draws each button's icon in its rectangle, brighter while it is held.
+  void OnGui(Gui& gui) override;
   // Feeds one touch event (GUI pixels, origin top-left).
   void Touch(int id, int phase, float x, float y, int w, int h);
 
