@@ -1,6 +1,7 @@
 // The autopilot as a player: twenty seeded headless games of the play scene with real physics,
-// each played to its end; the mean score (and the spread) are the counters, the wall time the
-// cost of simulating them.
+// each played to its end or to ten minutes of game time (every catch adds three seconds, so a
+// good player's game may never end); the mean score and its spread are the counters, the wall
+// time the cost of simulating them. Arg: 0 keyboard, 1 on-screen buttons.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ constexpr int kFrameLimit = 60 * 60 * 10;  // ten minutes of game time at most
 struct Result {
   int score = 0;
   double seconds = 0;
+  bool capped = false;  // still going when the time limit came
 };
 
 Result PlayOneGame(uint64_t seed, bool touch) {
@@ -45,7 +47,7 @@ Result PlayOneGame(uint64_t seed, bool touch) {
     world.Frame(kDt);
     world.Events().Clear();
   } while (++frames < kFrameLimit && !purrwagon::GUI_Countdown::GameOver);
-  return {purrwagon::GUI_Score::Score, world.Time().time};
+  return {purrwagon::GUI_Score::Score, world.Time().time, !purrwagon::GUI_Countdown::GameOver};
 }
 
 void BM_AutopilotGames(benchmark::State& state) {
@@ -57,13 +59,14 @@ void BM_AutopilotGames(benchmark::State& state) {
       results.push_back(PlayOneGame(static_cast<uint64_t>(g + 1), touch));
   }
   double sum = 0, sumSq = 0, seconds = 0;
-  int best = 0, worst = 1 << 30;
+  int best = 0, worst = 1 << 30, capped = 0;
   for (const Result& r : results) {
     sum += r.score;
     sumSq += static_cast<double>(r.score) * r.score;
     seconds += r.seconds;
     best = std::max(best, r.score);
     worst = std::min(worst, r.score);
+    capped += r.capped;
   }
   const double n = static_cast<double>(results.size());
   const double mean = sum / n;
@@ -72,6 +75,7 @@ void BM_AutopilotGames(benchmark::State& state) {
   state.counters["best"] = best;
   state.counters["worst"] = worst;
   state.counters["mean_game_s"] = seconds / n;
+  state.counters["capped"] = capped;
 }
 BENCHMARK(BM_AutopilotGames)
     ->ArgName("touch")

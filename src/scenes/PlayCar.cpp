@@ -30,11 +30,12 @@ namespace {
 
 // [SECTION] tuning of the car
 // The car is small (a 1.16 m wheelbase) and heavy: the loop's push of 250 000 N gives it
-// kLoopPush / kMass of extra acceleration while it touches the track. Its root sits kRideHeight
-// above the ground when parked (the model's origin is on the ground), so the centre of mass that
-// AddDownforce puts 1 m below the root lies at road level and the car does not roll over.
-// The car starts at the reset point, facing +z; the ground under it should lie about
-// kRideHeight below it (it then drops a few centimetres at most).
+// 12.5 m/s² more while its skid touches the track, so full throttle from the start meets the
+// field's loop (radius 11 m, 45 m ahead) at about 28 m/s and leaves it at about 46 m/s. Its root
+// sits kRideHeight above the ground when parked (the model's origin is on the ground), so the
+// centre of mass that AddDownforce puts 1 m below the root lies at road level: at full lock on
+// flat ground it leans less than a degree. It starts at the reset point, facing +z, and drops
+// from there to the ground (kRideHeight under the reset point would make that drop nil).
 constexpr pw::Vec3 kStart = ResetPosition::kResetPoint;
 constexpr float kRideHeight = 1.0f;
 constexpr float kMass = 20000.0f;           // kg
@@ -181,7 +182,9 @@ pw::SceneObject& BuildBody(pw::World& world) {
   car.SetTag("Player");
   car.GetTransform().SetPosition(kStart);
   car.Add<pw::RigidBody>(
-      pw::RigidBody::Def{.mass = kMass, .centerOfMass = {0, -1, 0}, .continuous = true});
+      pw::RigidBody::Def{.mass = kMass,
+                         .centerOfMass = AddDownforce::kCenterOfMass,
+                         .continuous = true});  // swept: it meets the rim at 60 m/s
   car.Add<pw::BoxCollider>(pw::BoxCollider::Def{.size = kChassisSize, .center = kChassisCentre});
   car.Add<pw::SphereCollider>(
       pw::SphereCollider::Def{.radius = kSkidRadius, .center = kSkidCentre});
@@ -192,7 +195,7 @@ pw::SceneObject& BuildBody(pw::World& world) {
 void BuildController(pw::SceneObject& car, const std::vector<pw::PhysicsWheel*>& w,
                      pw::SceneObject& scripts) {
   auto& drive = car.Add<SimpleCarController2>();
-  // Kinds of wheel in CarModel order: front left, front right, rear left, rear right.
+  // CarModel order: front left, front right, rear left, rear right; all four drive.
   drive.axleInfos = {{w[0], w[1], true, true}, {w[2], w[3], true, false}};
   drive.maxMotorTorque = kMaxMotorTorque;
   drive.maxSteeringAngle = kMaxSteeringAngle;

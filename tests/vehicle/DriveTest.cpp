@@ -4,6 +4,7 @@
 #include "CarFixture.hpp"
 #include "platform/input/ButtonCanvas.hpp"
 #include "vehicle/DriftCamera.hpp"
+#include "vehicle/SimpleCarController.hpp"
 
 namespace purrwagon {
 namespace {
@@ -119,6 +120,33 @@ TEST_F(DriveTest, WheelModelsFollowTheirWheelsOnEveryAxle) {
     EXPECT_EQ(wheels[i]->MotorTorque(), 0);
   }
   EXPECT_EQ(bare->GetTransform().Position(), bareAt);
+}
+
+// The first controller: smoothed keyboard axes only, and nothing but torque and steer.
+TEST_F(DriveTest, TheKeyboardOnlyControllerRampsWithTheSmoothedAxes) {
+  LoadCar();
+  pw::SceneObject& cart = World().CreateObject("Cart");
+  cart.GetTransform().SetPosition({30, 50, 30});
+  auto& rb = cart.Add<pw::RigidBody>(pw::RigidBody::Def{.mass = 100, .drag = 0.5f});
+  pw::PhysicsWheel* w[2];
+  for (int i = 0; i < 2; ++i) w[i] = &World().CreateObject("Wheel", &cart).Add<pw::PhysicsWheel>();
+  auto& drive = cart.Add<SimpleCarController>();
+  drive.axleInfos = {{w[0], w[1], true, false}, {w[0], w[1], false, true}};
+  drive.maxMotorTorque = 400;
+  drive.maxSteeringAngle = 30;
+  Frame();
+  Press(pw::Key::W);
+  Press(pw::Key::A);
+  Steps(5);  // about 0.1 s: the axes have moved about 3 × 0.1 of the way
+  const float axis = World().Input().GetAxis("Vertical");
+  EXPECT_GT(axis, 0.2f);
+  EXPECT_LT(axis, 0.4f);
+  EXPECT_NEAR(w[0]->MotorTorque(), 400 * axis, 1e-3f);
+  EXPECT_NEAR(w[1]->SteerAngle(), -30 * axis, 1e-3f);
+  EXPECT_EQ(rb.Drag(), 0.5f) << "this controller leaves the drag alone";
+  Frames(30);
+  EXPECT_EQ(w[1]->MotorTorque(), 400);
+  EXPECT_EQ(w[0]->SteerAngle(), -30);
 }
 
 // [SECTION] the buttons

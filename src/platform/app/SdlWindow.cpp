@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,16 @@ void KeepWindowLibrariesLoaded() {
       nullptr);
 }
 
+// An X server with no clients resets itself, and refuses connections for a moment while it
+// does (Xvfb between two tests, or between the display check and the window): try again.
+bool InitWithRetry(Uint32 subsystems) {
+  for (int attempt = 0;; ++attempt) {
+    if (SDL_InitSubSystem(subsystems) == 0) return true;
+    if (attempt == 4) return false;
+    SDL_Delay(100);
+  }
+}
+
 float DeadZone(float v) {
   if (std::fabs(v) < kStickDeadZone) return 0;
   return std::copysign((std::fabs(v) - kStickDeadZone) / (1 - kStickDeadZone), v);
@@ -86,7 +97,7 @@ bool SdlWindow::DisplayAvailable() {
     return v && *v;
   };
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!InitWithRetry(SDL_INIT_VIDEO)) return false;
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   bool invisible = driver == "offscreen" || driver == "dummy";
@@ -94,9 +105,14 @@ bool SdlWindow::DisplayAvailable() {
 }
 
 SdlWindow::SdlWindow(Config config, Log& log) : config_(std::move(config)), log_(log) {
+  // llvmpipe allocates and frees buffers of several megabytes every frame; served by mmap, each
+  // one costs fresh zeroed pages. Kept in the heap they cost nothing (a quarter of the main
+  // thread's time per frame, measured with bench/render_demo).
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
+  if (!InitWithRetry(kSubsystems)) {
     log_.Error(std::string("no display: ") + SDL_GetError());
     return;
   }

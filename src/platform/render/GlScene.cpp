@@ -526,8 +526,9 @@ void SceneRenderer::SetPointLights(Vec3 centre, float radius) {
   }
 }
 
-void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH,
-                               const Mat4& tile, Stats& stats) {
+namespace {
+
+void Clear(const Camera& cam) {
   if (cam.clearMode == Camera::ClearMode::SolidColor) {
     const Color& c = cam.backgroundColor;
     glClearColor(c.r, c.g, c.b, c.a);
@@ -537,28 +538,47 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  float aspect = static_cast<float>(fullW) / std::max(fullH, 1);
-  Mat4 view = cam.ViewMatrix(), proj = cam.ProjectionMatrix(aspect);
-  auto planes = FrustumPlanes(proj * view);
-  Vec3 eye = cam.GetTransform().Position();
+}
 
-  std::vector<const Item*> sky, opaque, transparent;
-  std::map<std::pair<const GpuMesh*, const Material*>, std::vector<const Item*>> instanced;
+}  // namespace
+
+SceneRenderer::Visible SceneRenderer::Partition(const Camera& cam, const Mat4& viewProj) const {
+  auto planes = FrustumPlanes(viewProj);
+  Visible v;
   for (const Item& it : items_) {
     if (!cam.Sees(it.layer)) continue;
-    if (it.material->sky) {
-      sky.push_back(&it);
-    } else if (SphereVisible(planes, it.centre, it.radius)) {
-      if (it.material->color.a < 0.999f)
-        transparent.push_back(&it);
-      else if (it.renderer->instanced)
-        instanced[{it.gpu, it.material}].push_back(&it);
-      else
-        opaque.push_back(&it);
-    }
+    if (it.material->sky)
+      v.sky.push_back(&it);
+    else if (!SphereVisible(planes, it.centre, it.radius))
+      continue;
+    else if (it.material->color.a < 0.999f)
+      v.transparent.push_back(&it);
+    else if (it.renderer->instanced)
+      v.instanced[{it.gpu, it.material}].push_back(&it);
+    else
+      v.opaque.push_back(&it);
   }
-  if (sky.empty() && opaque.empty() && transparent.empty() && instanced.empty()) return;
+  return v;
+}
 
+void SceneRenderer::SetViewProjection(const Mat4& m) {
+  for (auto& row : surface_)
+    for (auto& p : row) {
+      p.Use();
+      glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, m.m);
+    }
+  current_ = &surface_[1][1];
+}
+
+void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH,
+                               const Mat4& tile, Stats& stats) {
+  Clear(cam);
+  float aspect = static_cast<float>(fullW) / std::max(fullH, 1);
+  Mat4 view = cam.ViewMatrix(), proj = cam.ProjectionMatrix(aspect);
+  Visible v = Partition(cam, proj * view);
+  if (v.sky.empty() && v.opaque.empty() && v.transparent.empty() && v.instanced.empty()) return;
+
+  Vec3 eye = cam.GetTransform().Position();
   cameraLights_.clear();
   for (const Light* l : lights.points)
     cameraLights_.push_back(
@@ -570,68 +590,64 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   for (int unlit = 0; unlit < 2; ++unlit)
     for (auto& p : surface_[unlit]) SetCameraUniforms(p, !unlit, cam, lights);
-  current_ = nullptr;
 
   // Sky first: around the eye, behind everything, never fogged.
-  Mat4 skyVp = tile * Mat4::Perspective(cam.fieldOfView, aspect, 0.5f, 1e5f) * view;
-  Mat4 vp = tile * proj * view;
-  auto viewProj = [&](const Mat4& m) {
-    for (auto& row : surface_)
-      for (auto& p : row) {
-        p.Use();
-        glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, m.m);
-      }
-    current_ = &surface_[1][1];
-  };
-  viewProj(skyVp);
+  SetViewProjection(tile * Mat4::Perspective(cam.fieldOfView, aspect, 0.5f, 1e5f) * view);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
-  for (const Item* it : sky) {
+  for (const Item* it : v.sky) {
     SetMaterial(*it->material, false, false);
     Item moved = *it;
     moved.model.At(0, 3) += eye.x, moved.model.At(1, 3) += eye.y, moved.model.At(2, 3) += eye.z;
     DrawOne(moved, stats);
   }
 
-  viewProj(vp);
+  SetViewProjection(tile * proj * view);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
+  DrawOpaque(v, eye, cam.fog, stats);
+  DrawTransparent(v, eye, cam.fog, stats);
+  glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::DrawOpaque(Visible& v, Vec3 eye, bool fog, Stats& stats) {
   // Near to far, so that the depth test spares llvmpipe the shading of hidden pixels.
-  std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
+  std::sort(v.opaque.begin(), v.opaque.end(), [&](const Item* a, const Item* b) {
     return Distance(a->centre, eye) - a->radius < Distance(b->centre, eye) - b->radius;
   });
-  const Material* current = nullptr;
-  for (const Item* it : opaque) {
-    if (it->material != current) {
-      current = it->material;
-      SetMaterial(*current, !it->caster, cam.fog);
+  std::pair<const Material*, bool> current{nullptr, false};
+  for (const Item* it : v.opaque) {
+    if (std::pair{it->material, it->caster} != current) {
+      current = {it->material, it->caster};
+      SetMaterial(*it->material, !it->caster, fog);
     }
     DrawOne(*it, stats);
   }
-  for (auto& [key, group] : instanced) {
-    SetMaterial(*key.second, !group[0]->caster, cam.fog);
+  for (auto& [key, group] : v.instanced) {
+    SetMaterial(*key.second, !group[0]->caster, fog);
     if (group.size() == 1)
       DrawOne(*group[0], stats);
     else
       DrawInstanced(group, stats);
   }
+}
 
-  // Transparent surfaces last, far to near, blended, not writing depth.
-  std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+// Transparent surfaces last, far to near, blended, not writing depth.
+void SceneRenderer::DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats) {
+  std::sort(v.transparent.begin(), v.transparent.end(), [&](const Item* a, const Item* b) {
     return Distance(a->centre, eye) > Distance(b->centre, eye);
   });
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Item* it : transparent) {
-    SetMaterial(*it->material, !it->caster, cam.fog);
+  for (const Item* it : v.transparent) {
+    SetMaterial(*it->material, !it->caster, fog);
     DrawOne(*it, stats);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glFrontFace(GL_CCW);
 }
 
 }  // namespace pw::gl

@@ -2,6 +2,7 @@
 // mesh renderers on the layers it sees, lit by the scene's lights, with fog and blob shadows.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -61,12 +62,21 @@ class SceneRenderer {
     int layer;
   };
   struct Lights;
+  // What one camera draws, by pass.
+  struct Visible {
+    std::vector<const Item*> sky, opaque, transparent;
+    std::map<std::pair<const GpuMesh*, const Material*>, std::vector<const Item*>> instanced;
+  };
 
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   void Collect(World& world);
   void DrawShadowMap(World& world);
   void DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH, const Mat4& tile,
                   Stats& stats);
+  Visible Partition(const Camera& cam, const Mat4& viewProj) const;
+  void SetViewProjection(const Mat4& viewProj);  // on every surface program
+  void DrawOpaque(Visible& v, Vec3 eye, bool fog, Stats& stats);
+  void DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats);
   void SetCameraUniforms(Program& p, bool lit, const Camera& cam, const Lights& lights);
   // Switches to the material's program and sets its surface uniforms.
   void SetMaterial(const Material& m, bool receiveShadow, bool fog);

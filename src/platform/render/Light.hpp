@@ -1,6 +1,7 @@
 // Light: the sun (a direction: its object's forward), the ambient light of the whole scene, or
 // a point light that falls off to nothing at `range` (lamps). The renderer uses the first sun,
-// the sum of the ambients and up to four point lights, nearest to the camera first.
+// the sum of the ambients, and for each surface up to four of the point lights that reach it,
+// nearest to the camera first. Lighting is evaluated per vertex.
 #pragma once
 
 #include "platform/core/Component.hpp"
