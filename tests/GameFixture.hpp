@@ -18,7 +18,10 @@ class GameFixture : public ::testing::Test {
  protected:
   static constexpr float kDt = 1.0f / 60.0f;
 
-  GameFixture() : db_(Quiet(log_)), world_(pw::World::Config{}, db_, log_) { RegisterGame(world_); }
+  GameFixture() : GameFixture(pw::World::Config{}) {}
+  explicit GameFixture(pw::World::Config config) : db_(Quiet(log_)), world_(config, db_, log_) {
+    RegisterGame(world_);
+  }
   static pw::Database Quiet(pw::Log& log) {
     log.SetEcho(false);
     return pw::Database::InMemory(log);

@@ -10,6 +10,7 @@
 #include "scenes/FurSelectorObject.hpp"
 #include "scenes/GameConfig.hpp"
 #include "scenes/Scenes.hpp"
+#include "vehicle/AutopilotStarter.hpp"
 
 namespace purrwagon {
 
@@ -68,6 +69,7 @@ void BuildTitleScene(pw::World& world) {
   if (!world.Find("FurSelector")) BuildFurSelector(world);
   BuildTitleScreen(world);
   BuildShowcase(world);
+  if (world.Settings().demo) world.CreateObject("Autopilot").Add<AutopilotStarter>();
 }
 
 }  // namespace purrwagon

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "CarFixture.hpp"
+#include "GameFixture.hpp"
+#include "scenes/Scenes.hpp"
 #include "vehicle/Autopilot.hpp"
 
 namespace purrwagon {
@@ -186,6 +188,28 @@ TEST_P(AutopilotDrivingTest, ItPressesRWhenTheCarLiesOnItsRoof) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, AutopilotDrivingTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Touch" : "Keyboard"; });
+
+}  // namespace
+}  // namespace purrwagon
+
+namespace purrwagon {
+namespace {
+
+class AttractModeTest : public testing::GameFixture {
+ protected:
+  AttractModeTest() : GameFixture(DemoConfig()) {}
+  static pw::World::Config DemoConfig() {
+    pw::World::Config c;
+    c.demo = true;
+    return c;
+  }
+};
+
+TEST_F(AttractModeTest, TheAutopilotStartsAGameFromTheTitle) {
+  Load(kBootstrap);
+  int frames = FramesUntil([&] { return World().ActiveSceneIndex() == kPlay; }, 600);
+  EXPECT_LT(frames, 200);  // two seconds of title, then the game
+}
 
 }  // namespace
 }  // namespace purrwagon
