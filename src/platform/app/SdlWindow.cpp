@@ -68,12 +68,23 @@ void KeepWindowLibrariesLoaded() {
       nullptr);
 }
 
+// The video driver SDL settled on is one a player can see (or the one asked for by name): SDL
+// falls back to its invisible "offscreen" driver when no display answers.
+bool VisibleDriver() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  bool invisible = driver == "offscreen" || driver == "dummy";
+  return !invisible || (asked && driver == asked);
+}
+
 // An X server with no clients resets itself, and refuses connections for a moment while it
-// does (Xvfb between two tests, or between the display check and the window): try again.
+// does (Xvfb between two tests, or between the display check and the window), and SDL then
+// falls back to an invisible driver: try again a few times. The last attempt takes what it gets.
 bool InitWithRetry(Uint32 subsystems) {
   for (int attempt = 0;; ++attempt) {
-    if (SDL_InitSubSystem(subsystems) == 0) return true;
-    if (attempt == 4) return false;
+    bool up = SDL_InitSubSystem(subsystems) == 0;
+    if (attempt == 4 || (up && VisibleDriver())) return up;
+    if (up) SDL_QuitSubSystem(subsystems);
     SDL_Delay(100);
   }
 }
@@ -87,10 +98,9 @@ float DeadZone(float v) {
 
 // [SECTION] window and context
 
-// SDL falls back to its invisible "offscreen" driver when no display answers; a player would see
-// nothing, so that counts as no display unless it was asked for by name.
+// An invisible driver counts as no display unless it was asked for by name: a player would see
+// nothing.
 bool SdlWindow::DisplayAvailable() {
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   // Without any display to talk to, probing would only make SDL's backends complain.
   auto set = [](const char* name) {
     const char* v = SDL_getenv(name);
@@ -98,10 +108,9 @@ bool SdlWindow::DisplayAvailable() {
   };
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
   if (!InitWithRetry(SDL_INIT_VIDEO)) return false;
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  bool visible = VisibleDriver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  bool invisible = driver == "offscreen" || driver == "dummy";
-  return !invisible || (asked && driver == asked);
+  return visible;
 }
 
 SdlWindow::SdlWindow(Config config, Log& log) : config_(std::move(config)), log_(log) {

@@ -21,7 +21,13 @@ struct GlRenderer::Impl {
         fonts(&l),
         textures(registry, l),
         scene(es, l, textures),
-        gui(es, l, textures, fonts) {}
+        gui(es, l, textures, fonts) {
+    fonts.OnDrop([this](uint64_t id) { textures.ForgetAtlas(id); });
+    // The procedural textures take a few hundred milliseconds to make: start now, so that the
+    // first frames find most of them ready.
+    unsigned cores = std::thread::hardware_concurrency();
+    registry.Prebuild(static_cast<int>(std::clamp(cores / 4, 1u, 4u)));
+  }
 
   // One whole frame into the bound framebuffer (a window or one tile of a capture).
   void DrawFrame(World& world, int fullW, int fullH, const Mat4& tile) {

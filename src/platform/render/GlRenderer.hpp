@@ -1,6 +1,7 @@
 // GlRenderer: draws a World with OpenGL 3.3 core (or GLES 3.0): its cameras by depth, then the
 // last GUI pass's draw list on top. Captures frames at N× the window size into images and
-// writes PNG files on background threads. Needs a current GL context for its whole life.
+// writes PNG files on background threads. Needs a current GL context for its whole life. Starts
+// making the procedural textures on background threads as soon as it is created.
 #pragma once
 
 #include <memory>

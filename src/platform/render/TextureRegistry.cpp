@@ -1,5 +1,9 @@
 #include "platform/render/TextureRegistry.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
 #include "platform/render/ProceduralTextures.hpp"
 
 namespace pw {
@@ -17,22 +21,59 @@ TextureRegistry::TextureRegistry() {
     Register(name, [n = std::string(name)] { return textures::Internal(n); });
 }
 
-const Image* TextureRegistry::Find(const std::string& name) {
-  Builder builder;
+TextureRegistry::~TextureRegistry() {
   {
     std::lock_guard lock(mutex_);
-    auto it = entries_.find(name);
-    if (it == entries_.end()) return nullptr;
-    if (it->second.image) return it->second.image.get();
-    builder = it->second.builder;
+    stopping_ = true;
   }
-  // Build outside the lock so other textures can be fetched meanwhile; a race builds twice and
-  // keeps the first (the builders are deterministic, so both are the same).
+  for (auto& w : workers_) w.join();
+}
+
+const Image* TextureRegistry::Find(const std::string& name) {
+  std::unique_lock lock(mutex_);
+  if (entries_.find(name) == entries_.end()) return nullptr;
+  return BuildOrWait(name, lock);
+}
+
+const Image* TextureRegistry::BuildOrWait(const std::string& name,
+                                          std::unique_lock<std::mutex>& lock) {
+  built_.wait(lock, [&] { return !entries_[name].building; });
+  Entry& entry = entries_[name];
+  if (entry.image) return entry.image.get();
+  entry.building = true;
+  Builder builder = entry.builder;
+  lock.unlock();  // other textures can be fetched and built meanwhile
   auto image = std::make_unique<Image>(builder ? builder() : Image{});
-  std::lock_guard lock(mutex_);
-  auto& entry = entries_[name];
-  if (!entry.image) entry.image = std::move(image);
-  return entry.image.get();
+  lock.lock();
+  Entry& done = entries_[name];  // map entries stay put; Register waits for the build
+  done.building = false;
+  if (!done.image) done.image = std::move(image);
+  built_.notify_all();
+  return done.image.get();
+}
+
+void TextureRegistry::Prebuild(int threads) {
+  auto next = std::make_shared<std::vector<std::string>>();
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [name, entry] : entries_)
+      if (!entry.image && !entry.building) next->push_back(name);
+  }
+  // The furs last: a scene shows one of them, but every screen shows the pictures and icons.
+  std::stable_partition(next->begin(), next->end(), [](const std::string& n) {
+    for (int i = 0; i < textures::kFurCount; ++i)
+      if (n == textures::FurName(i)) return false;
+    return true;
+  });
+  auto cursor = std::make_shared<std::atomic<size_t>>(0);
+  for (int t = 0; t < threads; ++t)
+    workers_.emplace_back([this, next, cursor] {
+      for (size_t i = (*cursor)++; i < next->size(); i = (*cursor)++) {
+        std::unique_lock lock(mutex_);
+        if (stopping_) return;
+        BuildOrWait((*next)[i], lock);
+      }
+    });
 }
 
 bool TextureRegistry::Knows(const std::string& name) const {
@@ -47,12 +88,14 @@ bool TextureRegistry::Built(const std::string& name) const {
 }
 
 void TextureRegistry::Register(const std::string& name, Builder builder) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  built_.wait(lock, [&] { return !entries_[name].building; });
   entries_[name] = Entry{std::move(builder), nullptr};
 }
 
 void TextureRegistry::Add(const std::string& name, Image image) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  built_.wait(lock, [&] { return !entries_[name].building; });
   entries_[name] = Entry{nullptr, std::make_unique<Image>(std::move(image))};
 }
 

@@ -3,11 +3,13 @@
 // icons, the renderer's helpers); more can be registered. Safe to use from several threads.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/Image.hpp"
@@ -18,7 +20,8 @@ class TextureRegistry {
  public:
   using Builder = std::function<Image()>;
 
-  TextureRegistry();  // with the built-in textures registered (none built yet)
+  TextureRegistry();   // with the built-in textures registered (none built yet)
+  ~TextureRegistry();  // stops and joins the prebuild workers
 
   // The image of that name, built now if needed; null for an unknown name. The pointer stays
   // valid as long as the registry and the name are not re-registered.
@@ -30,14 +33,25 @@ class TextureRegistry {
   void Add(const std::string& name, Image image);
   // Every known name, sorted.
   std::vector<std::string> Names() const;
+  // Builds every texture not built yet on `threads` background threads, so that the first
+  // frames find them ready; returns at once. Find waits for a texture a worker is building
+  // rather than building it twice.
+  void Prebuild(int threads);
 
  private:
   struct Entry {
     Builder builder;
     std::unique_ptr<Image> image;
+    bool building = false;
   };
+  // Takes the entry's build (or waits for the thread doing it) and returns its image.
+  const Image* BuildOrWait(const std::string& name, std::unique_lock<std::mutex>& lock);
+
   mutable std::mutex mutex_;
+  std::condition_variable built_;
   std::map<std::string, Entry> entries_;
+  std::vector<std::thread> workers_;
+  bool stopping_ = false;
 };
 
 }  // namespace pw

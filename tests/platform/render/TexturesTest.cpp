@@ -178,6 +178,20 @@ TEST(TextureRegistry, RegisteredTexturesReplaceBuiltIns) {
   EXPECT_EQ(r.Find("custom")->At(2, 0), Color::Blue());
 }
 
+TEST(TextureRegistry, PrebuildingGivesTheSamePicturesAndFindWaitsForThem) {
+  TextureRegistry fresh, prebuilt;
+  prebuilt.Prebuild(3);
+  // Asked for while the workers run, each texture is built once and comes out the same.
+  for (const auto& name : fresh.Names())
+    ASSERT_EQ(prebuilt.Find(name)->Hash(), fresh.Find(name)->Hash()) << name;
+  for (const auto& name : fresh.Names()) EXPECT_TRUE(prebuilt.Built(name)) << name;
+}
+
+TEST(TextureRegistry, DestroyedWhilePrebuilding) {
+  TextureRegistry r;
+  r.Prebuild(2);  // the destructor stops the workers after their current texture
+}
+
 TEST(GuiTextures, IconsAreDrawnOnTransparentBackgrounds) {
   TextureRegistry r;
   for (const char* name :
