@@ -68,6 +68,10 @@ constexpr pw::Vec3 kChaseTarget{0.0f, 1.9f, -4.6f};
 constexpr pw::Vec3 kLookAtTarget{0.0f, 0.2f, 2.0f};
 constexpr pw::Vec3 kSideView{6.0f, 0.6f, 0.5f};
 constexpr float kCameraFieldOfView = 62.0f;
+// Night haze towards the rim: near things keep their colour, the far hills fade into the dark.
+constexpr pw::Color kFogColor{0.04f, 0.05f, 0.11f, 1};
+constexpr float kFogStart = 45.0f;
+constexpr float kFogEnd = 190.0f;
 
 // [SECTION] the on-screen buttons (fractions of the screen, origin top-left)
 struct ButtonDef {
@@ -219,6 +223,10 @@ pw::Camera& BuildCameraRig(pw::World& world, pw::SceneObject& car) {
   auto& camera = cam.Add<pw::Camera>();
   camera.fieldOfView = kCameraFieldOfView;
   camera.backgroundColor = pw::Color::Black();
+  camera.fog = true;
+  camera.fogColor = kFogColor;
+  camera.fogStart = kFogStart;
+  camera.fogEnd = kFogEnd;
   auto& drift = cam.Add<DriftCamera>();
   drift.positionTarget = &chase;
   drift.lookAtTarget = &look;
