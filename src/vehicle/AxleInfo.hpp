@@ -12,6 +12,9 @@ struct AxleInfo {
   pw::PhysicsWheel* rightWheel = nullptr;
   bool motor = false;     // its wheels receive the motor torque
   bool steering = false;  // its wheels receive the steer angle
+
+  // Hands this step's torque and steer angle to the wheels that take them.
+  void Drive(float motorTorque, float steerAngle) const;
 };
 
 }  // namespace purrwagon

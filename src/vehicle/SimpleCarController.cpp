@@ -8,16 +8,7 @@ namespace purrwagon {
 void SimpleCarController::OnPhysicsStep() {
   const float motor = maxMotorTorque * World().Input().GetAxis("Vertical");
   const float steering = maxSteeringAngle * World().Input().GetAxis("Horizontal");
-  for (const AxleInfo& axle : axleInfos) {
-    if (axle.steering) {
-      axle.leftWheel->SetSteerAngle(steering);
-      axle.rightWheel->SetSteerAngle(steering);
-    }
-    if (axle.motor) {
-      axle.leftWheel->SetMotorTorque(motor);
-      axle.rightWheel->SetMotorTorque(motor);
-    }
-  }
+  for (const AxleInfo& axle : axleInfos) axle.Drive(motor, steering);
 }
 
 }  // namespace purrwagon

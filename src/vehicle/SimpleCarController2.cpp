@@ -28,14 +28,7 @@ void SimpleCarController2::OnPhysicsStep() {
     rb->SetDrag(vertical != 0 ? 0.0f : kCoastDrag);
   }
   for (const AxleInfo& axle : axleInfos) {
-    if (axle.steering) {
-      axle.leftWheel->SetSteerAngle(steering);
-      axle.rightWheel->SetSteerAngle(steering);
-    }
-    if (axle.motor) {
-      axle.leftWheel->SetMotorTorque(motor);
-      axle.rightWheel->SetMotorTorque(motor);
-    }
+    axle.Drive(motor, steering);
     ApplyLocalPositionToVisuals(*axle.leftWheel);
     ApplyLocalPositionToVisuals(*axle.rightWheel);
   }
