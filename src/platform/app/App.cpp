@@ -102,10 +102,9 @@ int RunFrames(Session& s, World& world) {
     float dt = s.backend->NextDeltaTime();
     world.Time().paused = s.backend->Suspended();
     FrameStart start = CaptureFrameStart(world, dt);
-    world.Frame(dt);
+    world.Frame(dt, [&] { s.backend->Present(world); });
     if (s.trace) s.trace->Write(FrameRecord(start, world));
     world.Events().Clear();
-    s.backend->Present(world);
     if (first && !s.options.headless) {
       first = false;
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - s.launched).count();

@@ -345,7 +345,7 @@ void World::EndFrame() {
   }
 }
 
-void World::Frame(float dt) {
+void World::Frame(float dt, const std::function<void()>& render) {
   bool paused = OverlayOpen() || time_.paused;
   time_.deltaTime = paused ? 0.0f : dt;
   input_.BeginFrame(dt, width_, height_);
@@ -370,6 +370,7 @@ void World::Frame(float dt) {
   }
   ForEachStarted([](Component& c) { c.OnLateFrame(); });
   GuiPass();
+  if (render) render();
   EndFrame();
 
   time_.time += time_.deltaTime;

@@ -149,7 +149,9 @@ class World {
   bool QuitRequested() const { return quitRequested_; }
 
   // [SECTION] the frame
-  void Frame(float dt);
+  // Runs one frame; `render` (the backend's drawing) runs at step 7, after the GUI pass and
+  // before the end-of-frame destruction and scene load, so it shows what this frame produced.
+  void Frame(float dt, const std::function<void()>& render = {});
   // The GUI pass of the last frame (what the backend draws and the trace records).
   const Gui& LastGui() const { return gui_; }
   // The GUI of the last pass, for draws made outside a pass (they vanish with the next pass).

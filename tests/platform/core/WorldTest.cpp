@@ -210,6 +210,23 @@ TEST_F(WorldFixture, LoadingASceneReplacesItAtTheEndOfTheFrameButKeepsMarkedObje
   EXPECT_FALSE(has("keeper:destroy"));
 }
 
+TEST_F(WorldFixture, TheBackendDrawsAFrameBeforeItsSceneLoadAndDestructions) {
+  world.RegisterScene(0, {"A", [](World& w) { w.CreateObject("a"); }});
+  world.RegisterScene(1, {"B", [](World& w) { w.CreateObject("b"); }});
+  world.LoadSceneNow(0);
+  world.LoadScene(1);
+  world.Destroy(*world.Find("a"));
+  std::string drawnScene;
+  size_t objectsWhenDrawn = 0;
+  world.Frame(kDt, [&] {
+    drawnScene = world.ActiveSceneName();
+    objectsWhenDrawn = world.Objects().size();
+  });
+  EXPECT_EQ(drawnScene, "A");
+  EXPECT_EQ(objectsWhenDrawn, 1u);  // marked, still there until the end of the frame
+  EXPECT_EQ(world.ActiveSceneName(), "B");
+}
+
 TEST_F(WorldFixture, TemplatesBuildObjectsWhoseSpawnEventShowsWhereTheyEndTheFrame) {
   struct Faller final : Component {
     void OnFrame() override {
