@@ -5,16 +5,20 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Window tests need a display; without one the tests run under a virtual X server.
 XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x720x24")
 
-.PHONY: play test bench deps build clean
+.PHONY: play test bench deps configure build clean
 
 deps:
 	@bash scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Playing needs only the game itself, not the tests and benchmarks.
+play: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target purrwagon
 	./$(BUILD)/purrwagon $(ARGS)
 
 test: build
