@@ -4,8 +4,7 @@
 #include "hud/GUI_Info.hpp"
 #include "hud/OutlineGUI2.hpp"
 #include "platform/core/World.hpp"
-#include "platform/services/GamesService.hpp"
-#include "services/GPGSIds.hpp"
+#include "services/ShowHighScores.hpp"
 
 namespace purrwagon {
 
@@ -86,17 +85,13 @@ void GUI_GameOver::DrawScreen(pw::Gui& gui, int w, int h) {
   OutlineGUI2::DrawOutline(gui, GuiPosition5_2, "TAP TO PLAY AGAIN", center, pw::Color::Red(),
                            pw::Color::Yellow(), HudText::BaseThickness(h));
 
-  const float side = static_cast<float>(h / 6);
-  ArrowtextureGuiPosition = {0.0f, static_cast<float>(h - h / 6), side, side};
+  ArrowtextureGuiPosition = BottomLeftSquare(w, h);
   gui.DrawTexture(ArrowtextureGuiPosition, ArrowTexture);
   if (gui.Button(ArrowtextureGuiPosition, "", *MyStyleCenter)) World().LoadScene(kTitleScene);
 
-  LeaderboardtextureGuiPosition = {static_cast<float>(w - h / 6), static_cast<float>(h - h / 6),
-                                   side, side};
+  LeaderboardtextureGuiPosition = BottomRightSquare(w, h);
   gui.DrawTexture(LeaderboardtextureGuiPosition, LeaderboardTexture);
-  if (gui.Button(LeaderboardtextureGuiPosition, "", *MyStyleCenter))
-    if (pw::GamesService* games = World().Games())
-      games->ShowLeaderboard(GPGSIds::leaderboard_high_scores);
+  if (gui.Button(LeaderboardtextureGuiPosition, "", *MyStyleCenter)) ShowHighScores(World());
 }
 
 void GUI_GameOver::DrawWatchAdBar(pw::Gui& gui, int w, int h) {

@@ -4,8 +4,7 @@
 #include "hud/OutlineGUI2.hpp"
 #include "hud/VersionNumberScript.hpp"
 #include "platform/core/World.hpp"
-#include "platform/services/GamesService.hpp"
-#include "services/GPGSIds.hpp"
+#include "services/ShowHighScores.hpp"
 
 namespace purrwagon {
 
@@ -117,17 +116,13 @@ void GUI_Start::DrawFurSelector(pw::Gui& gui, int w, int h) {
 }
 
 void GUI_Start::DrawCornerButtons(pw::Gui& gui, int w, int h) {
-  const float side = static_cast<float>(h / 6);
-  ArrowtextureGuiPosition = {0.0f, static_cast<float>(h - h / 6), side, side};
+  ArrowtextureGuiPosition = BottomLeftSquare(w, h);
   if (!LeftHandedTexture.empty()) gui.DrawTexture(ArrowtextureGuiPosition, LeftHandedTexture);
   if (gui.Button(ArrowtextureGuiPosition, "", *MyStyleCenter)) SwitchHandedness();
 
-  LeaderboardtextureGuiPosition = {static_cast<float>(w - h / 6), static_cast<float>(h - h / 6),
-                                   side, side};
+  LeaderboardtextureGuiPosition = BottomRightSquare(w, h);
   gui.DrawTexture(LeaderboardtextureGuiPosition, LeaderboardTexture);
-  if (gui.Button(LeaderboardtextureGuiPosition, "", *MyStyleCenter))
-    if (pw::GamesService* games = World().Games())
-      games->ShowLeaderboard(GPGSIds::leaderboard_high_scores);
+  if (gui.Button(LeaderboardtextureGuiPosition, "", *MyStyleCenter)) ShowHighScores(World());
 }
 
 }  // namespace purrwagon

@@ -19,6 +19,16 @@ pw::Rect HudCommon::Row(int screenWidth, int screenHeight, float y) {
   return {0.0f, y, static_cast<float>(screenWidth), static_cast<float>(screenHeight / 7)};
 }
 
+pw::Rect HudCommon::BottomLeftSquare(int /*screenWidth*/, int h) {
+  const float side = static_cast<float>(h / 6);
+  return {0.0f, static_cast<float>(h - h / 6), side, side};
+}
+
+pw::Rect HudCommon::BottomRightSquare(int w, int h) {
+  const float side = static_cast<float>(h / 6);
+  return {static_cast<float>(w - h / 6), static_cast<float>(h - h / 6), side, side};
+}
+
 void HudCommon::ComputeGrid(int w, int h) {
   const int u = h / 7;
   GuiPosition1 = Row(w, h, 0.0f);

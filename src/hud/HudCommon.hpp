@@ -35,6 +35,9 @@ struct HudCommon {
   void SetUpStyles(int screenHeight);
   // The seven rows (row k at (k−1)·(H div 7)) and GuiPosition1_2 at H / 50.
   void ComputeGrid(int screenWidth, int screenHeight);
+  // The corner squares of side H div 6 at the bottom of the screen (the screens' icon buttons).
+  static pw::Rect BottomLeftSquare(int screenWidth, int screenHeight);
+  static pw::Rect BottomRightSquare(int screenWidth, int screenHeight);
   // One full-width row of the grid at a given y.
   static pw::Rect Row(int screenWidth, int screenHeight, float y);
   // The row names drawn into the rows; sizeStyle gets the base font size first.

@@ -1,0 +1,14 @@
+#include "services/ShowHighScores.hpp"
+
+#include "platform/core/World.hpp"
+#include "platform/services/GamesService.hpp"
+#include "services/GPGSIds.hpp"
+
+namespace purrwagon {
+
+void ShowHighScores(pw::World& world) {
+  if (pw::GamesService* games = world.Games())
+    games->ShowLeaderboard(GPGSIds::leaderboard_high_scores);
+}
+
+}  // namespace purrwagon
