@@ -287,9 +287,15 @@ void World::StepPhysics() {
 }
 
 void World::UpdateCanvases() {
+  // Most frames have no finger going down or up: skip the search of every component then.
+  const auto& touches = input_.Touches();
+  if (std::none_of(touches.begin(), touches.end(), [](const Touch& t) {
+        return t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended;
+      }))
+    return;
   auto canvases = FindAll<ButtonCanvas>();
   if (canvases.empty()) return;
-  for (const Touch& t : input_.Touches()) {
+  for (const Touch& t : touches) {
     if (t.phase != TouchPhase::Began && t.phase != TouchPhase::Ended) continue;
     float guiY = static_cast<float>(height_) - t.position.y;
     for (auto* c : canvases)
