@@ -21,6 +21,7 @@
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/HeightfieldCollider.hpp"
 #include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/Light.hpp"
@@ -28,6 +29,7 @@
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "scenes/PlayScene.hpp"
+#include "scenes/Scenes.hpp"
 
 namespace purrwagon {
 
@@ -336,6 +338,10 @@ void AddContactRules(pw::World& world, PlaySceneRefs& refs) {
 }  // namespace
 
 void BuildPlayField(pw::World& world, PlaySceneRefs& refs) {
+  if (auto* physics = pw::PhysicsWorld::Of(world)) {
+    physics->IgnoreLayerCollision(kBadballLayer, kGoodballLayer);
+    physics->IgnoreLayerCollision(kBadballLayer, kBadballLayer);
+  }
   BuildPlayCar(world, refs);
   if (!refs.scripts) refs.scripts = &world.CreateObject("Scripts");
   BuildSky(world);

@@ -10,6 +10,12 @@ namespace purrwagon {
 
 enum SceneIndex { kBootstrap = 0, kTitle = 1, kPlay = 2 };
 
+// Object layers of the balls: bad balls fly through good balls and each other, so the physics
+// never pairs those layers (a bad ball sitting on its good target would cost a contact test
+// in every step).
+constexpr int kGoodballLayer = 8;
+constexpr int kBadballLayer = 9;
+
 void BuildBootstrapScene(pw::World& world);
 void BuildTitleScene(pw::World& world);
 void BuildPlayScene(pw::World& world);

@@ -57,6 +57,7 @@ void RegisterBalls(pw::World& world) {
   auto goodLook = BallMaterial(pw::Color::Yellow(), kGoodballGlow);
   world.RegisterTemplate("Goodball", [good, goodLook](pw::SceneObject& o) {
     o.SetTag("Goodball");
+    o.SetLayer(kGoodballLayer);
     o.Add<pw::RigidBody>(kGoodballBody);
     o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kGoodballRadius});
     AddBallLooks(o, good, goodLook);
@@ -67,6 +68,7 @@ void RegisterBalls(pw::World& world) {
   auto targets = std::make_shared<BadballTargets>();  // one search per frame for all of them
   world.RegisterTemplate("Badball", [bad, badLook, targets](pw::SceneObject& o) {
     o.SetTag("Badball");
+    o.SetLayer(kBadballLayer);
     o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kBadballRadius, .isTrigger = true});
     AddBallLooks(o, bad, badLook);
     o.Add<BadballScript>().targets = targets;

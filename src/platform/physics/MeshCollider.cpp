@@ -39,8 +39,9 @@ bool MeshCollider::BuildShape(physics_detail::ShapeData& out) const {
   out.mesh = std::make_unique<btTriangleIndexVertexArray>();
   out.mesh->addIndexedMesh(part, PHY_INTEGER);
   auto shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true, true);
-  out.edges = std::make_unique<btTriangleInfoMap>();
-  btGenerateInternalEdgeInfo(shape.get(), out.edges.get());
+  auto edges = std::make_shared<btTriangleInfoMap>();
+  btGenerateInternalEdgeInfo(shape.get(), edges.get());
+  out.edges = std::move(edges);
   out.shape = std::move(shape);
   out.concave = true;
   return true;

@@ -51,6 +51,21 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
   }
 }
 
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  auto& masks = impl_->filter.layerMasks;
+  auto set = [ignore](uint32_t& mask, int bit) {
+    const uint32_t m = 1u << static_cast<uint32_t>(bit);
+    mask = ignore ? mask & ~m : mask | m;
+  };
+  set(masks[static_cast<size_t>(a)], b);
+  set(masks[static_cast<size_t>(b)], a);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+  return impl_->filter.LayersCollide(a, b);
+}
+
 int64_t PhysicsWorld::StepCount() const {
   return impl_->steps;
 }
@@ -331,6 +346,10 @@ WorldImpl::WorldImpl(World& w) : world(w) {
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
   // Static objects only move when we move them, and we update their bounds then.
   dynamics.setForceUpdateAllAabbs(false);
+  // Stretch a moving object's broadphase box one half-size ahead along its motion, so that an
+  // object moved a little every step (a ball moved by setting its position) is reinserted in
+  // the tree every few steps rather than every step.
+  broadphase.setVelocityPrediction(1);
   InstallContactCallback();
 }
 
@@ -408,9 +427,15 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   const Proxy* b = ProxyOf(o1);
   if (!a || !b) return true;
   if (a->body && a->body == b->body) return false;
+  if (!LayersCollide(a->object->Layer(), b->object->Layer())) return false;
   bool solidKinematic0 = a->kind == Proxy::Kind::Body && o0->isKinematicObject();
   bool solidKinematic1 = b->kind == Proxy::Kind::Body && o1->isKinematicObject();
   return !(solidKinematic0 && solidKinematic1);
+}
+
+bool PairFilter::LayersCollide(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+  return (layerMasks[static_cast<size_t>(a)] >> static_cast<uint32_t>(b)) & 1u;
 }
 
 }  // namespace physics_detail

@@ -65,6 +65,12 @@ class PhysicsWorld final : public PhysicsBackend {
   bool Raycast(Vec3 from, Vec3 dir, float maxDist, RaycastHit& hit,
                uint32_t layerMask = 0xffffffffu) const;
 
+  // Objects on layers a and b (SceneObject::Layer(), 0 … 31) neither touch nor report touching;
+  // the rule holds for pairs that begin after the call, so set it up with the scene. Layers
+  // outside 0 … 31 always collide.
+  void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  bool LayersCollide(int a, int b) const;
+
   int64_t StepCount() const;
   // The pair changes of the last step (begin, stay, end), for tests and the trace.
   const std::vector<PhysicsEvent>& LastEvents() const;

@@ -69,6 +69,42 @@ TEST_F(PhysicsTest, StaticTriggerSeesAKinematicBodyMovedByPosition) {
   EXPECT_EQ(onZone.begins + onBall.begins, 0);
 }
 
+// Layers told to ignore each other neither touch nor report: a ball falls through a floor on
+// such a layer, and a trigger moved through it reports nothing; the default pairs still do.
+TEST_F(PhysicsTest, IgnoredLayersNeitherTouchNorReport) {
+  constexpr int kFloorLayer = 3, kBallLayer = 4, kSensorLayer = 5;
+  physics_.IgnoreLayerCollision(kBallLayer, kFloorLayer);
+  physics_.IgnoreLayerCollision(kSensorLayer, kBallLayer);
+  EXPECT_FALSE(physics_.LayersCollide(kFloorLayer, kBallLayer));
+  EXPECT_TRUE(physics_.LayersCollide(kFloorLayer, kSensorLayer));
+  EXPECT_TRUE(physics_.LayersCollide(kBallLayer, 40));  // outside 0 … 31: always
+
+  SceneObject& floor = Ground();
+  floor.SetLayer(kFloorLayer);
+  auto& onFloor = floor.Add<Recorder>();
+  SceneObject& ghost = Ball({0, 2, 0});
+  ghost.SetLayer(kBallLayer);
+  SceneObject& solid = Ball({3, 2, 0});
+  SceneObject& sensor = world_.CreateObject("Sensor");
+  sensor.SetLayer(kSensorLayer);
+  sensor.GetTransform().SetPosition({0, 2, 0});
+  sensor.Add<SphereCollider>(SphereCollider::Def{.radius = 1, .isTrigger = true});
+  auto& onSensor = sensor.Add<Recorder>();
+
+  for (int i = 0; i < 100; ++i) {
+    sensor.GetTransform().SetPosition(ghost.GetTransform().Position());
+    Steps(1);
+  }
+  EXPECT_LT(ghost.GetTransform().Position().y, -5);  // through the floor
+  EXPECT_NEAR(solid.GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_EQ(onFloor.begins, 1);  // the solid ball only
+  EXPECT_EQ(onFloor.lastOther, &solid);
+  EXPECT_EQ(onSensor.enters, 0);
+
+  physics_.IgnoreLayerCollision(kBallLayer, kFloorLayer, false);
+  EXPECT_TRUE(physics_.LayersCollide(kFloorLayer, kBallLayer));
+}
+
 TEST_F(PhysicsTest, TriggerLetsADynamicBodyThroughUntouched) {
   SceneObject& zone = world_.CreateObject("Zone");
   zone.Add<SphereCollider>(SphereCollider::Def{.radius = 2, .isTrigger = true});

@@ -52,7 +52,7 @@ struct ShapeData {
   std::vector<int> indices;
   std::vector<float> heights;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
-  std::unique_ptr<btTriangleInfoMap> edges;  // internal-edge fix for concave shapes
+  std::shared_ptr<const btTriangleInfoMap> edges;  // internal-edge fix for concave shapes
 };
 
 struct ColliderState {

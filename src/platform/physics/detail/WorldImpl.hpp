@@ -2,6 +2,8 @@
 // physics components' states and the parts of a step.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.hpp"
@@ -15,9 +17,19 @@ class World;
 namespace pw::physics_detail {
 
 // Broadphase filter: groups and masks, plus no pairs between a body and the triggers riding on
-// it, and none between two kinematic solids (neither would feel the other).
+// it, none between two kinematic solids (neither would feel the other) and none between layers
+// told to ignore each other.
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  bool LayersCollide(int a, int b) const;
+  std::array<uint32_t, 32> layerMasks = MakeAllLayers();  // bit b of layerMasks[a]
+
+ private:
+  static std::array<uint32_t, 32> MakeAllLayers() {
+    std::array<uint32_t, 32> all;
+    all.fill(0xffffffffu);
+    return all;
+  }
 };
 
 struct WorldImpl {
