@@ -57,6 +57,12 @@ constexpr float kGateOpenHeight = 8;
 constexpr float kGateSink = 6;
 constexpr float kGateSpeed = 12;
 constexpr float kZoneMargin = 2.5f;  // around a piece, the car keeps it from rising
+// Walls that keep a car from reaching the ring anywhere but along the lane: a car that touched
+// it from the side or slid under a raised end would be held in the ring's plane, sideways or
+// wedged. Guards line both sides of the low pieces; a brace closes the high end of each.
+constexpr float kGuardHeight = 1.4f, kGuardThickness = 0.4f, kGuardGap = 0.1f;
+constexpr float kBraceHeight = 3.8f, kBraceDepth = 0.6f;
+constexpr pw::Color kGuardColor{0.2f, 0.22f, 0.3f, 1};
 // Loop-exit volumes on the lane before and after the loop, clear of the ring.
 constexpr pw::Vec3 kExitCubeSize{8, 3, 3};
 constexpr float kExitCubeDistance = 14.5f;  // from the loop's bottom along z
@@ -233,6 +239,33 @@ void BuildLoopExitCube(pw::World& world, float dz, pw::SceneObject& car) {
   cube.Add<LoopExitCube>().purrwagon_root = &car;
 }
 
+pw::SceneObject& BuildWall(pw::World& world, const char* name, pw::Vec3 centre, pw::Vec3 size,
+                           pw::SceneObject* parent = nullptr) {
+  static const auto look = pw::Material::Make(kGuardColor);
+  pw::SceneObject& wall = world.CreateObject(name, parent);
+  wall.GetTransform().SetPosition(centre);
+  wall.Add<pw::BoxCollider>(pw::BoxCollider::Def{.size = size});
+  wall.Add<pw::MeshRenderer>(std::make_shared<pw::Mesh>(pw::meshes::RoundedBox(size, 0.08f)), look);
+  return wall;
+}
+
+void BuildLoopWalls(pw::World& world, const LoopLooks& looks, pw::SceneObject& entry,
+                    pw::SceneObject& exit) {
+  const float reach = kLoopRadius * std::sin(kSplitDegrees * pw::kDegToRad);
+  const float edge = looks.profile.width * 0.5f + looks.profile.railWidth;
+  const float guardX = edge + kGuardGap + kGuardThickness * 0.5f;
+  for (float side : {-1.0f, 1.0f})
+    BuildWall(world, "Loop Guard", kLoopBottom + pw::Vec3{side * guardX, kGuardHeight * 0.5f, 0},
+              {kGuardThickness, kGuardHeight, 2 * reach + kGuardThickness});
+  // Each brace rides on its piece, so that it sinks out of the way with it.
+  const pw::Vec3 brace{2 * edge, kBraceHeight, kBraceDepth};
+  const float braceZ = reach - kBraceDepth * 0.5f - 0.1f;
+  BuildWall(world, "Loop Brace", kLoopBottom + pw::Vec3{0, kBraceHeight * 0.5f, braceZ}, brace,
+            &entry);
+  BuildWall(world, "Loop Brace", kLoopBottom + pw::Vec3{0, kBraceHeight * 0.5f, -braceZ}, brace,
+            &exit);
+}
+
 void BuildLoop(pw::World& world, pw::SceneObject& car) {
   const LoopLooks looks = MakeLoopLooks();
   const float low = kSplitDegrees, high = 360 - kSplitDegrees;
@@ -249,6 +282,7 @@ void BuildLoop(pw::World& world, pw::SceneObject& car) {
   gate.exit.collider = &BuildLoopCollider(world, "Loop Ring Out", low, 360, looks);
   PieceZone(0, low, gate.entry.zoneMin, gate.entry.zoneMax);
   PieceZone(high, 360, gate.exit.zoneMin, gate.exit.zoneMax);
+  BuildLoopWalls(world, looks, *gate.entry.visual, *gate.exit.visual);
 
   BuildLoopExitCube(world, -kExitCubeDistance, car);
   BuildLoopExitCube(world, kExitCubeDistance, car);

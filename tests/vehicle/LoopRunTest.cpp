@@ -2,6 +2,7 @@
 // loop mode, comes out upright on the far side and loop mode ends.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "GameFixture.hpp"
 #include "gameplay/GUI_Score.hpp"
@@ -75,6 +76,45 @@ TEST_F(LoopRunTest, TheLoopsWayOutCollectsTheSpecialBallOnItsFarSide) {
   EXPECT_TRUE(looped);
   EXPECT_EQ(special, 1);
 }
+
+// A car that meets the ring anywhere but along the lane is stopped by its guards and braces: it
+// never touches the ring, so it is never held in the ring's plane, sideways or wedged under a
+// raised end.
+struct Approach {
+  const char* name;
+  pw::Vec3 start;
+  float heading;  // degrees about +y; 0 is +z
+};
+
+class LoopApproachTest : public LoopRunTest, public ::testing::WithParamInterface<Approach> {};
+
+TEST_P(LoopApproachTest, ACarThatMeetsTheRingOffTheLaneNeverEntersLoopMode) {
+  GUI_Info::ShowInfo = false;
+  Load(kPlay);
+  Frames(2);
+  pw::SceneObject& car = *World().Find("purrwagon_root");
+  auto* body = car.Get<pw::RigidBody>();
+  body->SetPosition(GetParam().start);
+  body->SetRotation(pw::Quat::Euler(0, GetParam().heading, 0));
+  World().Input().KeyDown(pw::Key::Up);
+  int loopFrames = 0;
+  for (int i = 0; i < 8 * 60; ++i) {
+    Frame();
+    loopFrames += AddDownforce::RelativeDownforce ? 1 : 0;
+  }
+  EXPECT_EQ(loopFrames, 0);
+  EXPECT_GT(car.GetTransform().Up().y, 0.95f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheSidesAndTheFarEnd, LoopApproachTest,
+                         ::testing::Values(Approach{"SideAtTheBottom", {15, 1.2f, -30}, -90},
+                                           Approach{"OtherSideAtTheBottom", {-15, 1.2f, -30}, 90},
+                                           Approach{"SideAtTheEntryRamp", {15, 1.2f, -26}, -90},
+                                           Approach{"SlantingAtTheExitRamp", {-15, 1.2f, -40}, 60},
+                                           Approach{
+                                               "AlongTheLaneFromTheFarEnd", {0, 1.2f, -2}, 180},
+                                           Approach{"SlantingFromTheFarEnd", {2, 1.2f, -2}, 190}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace purrwagon
