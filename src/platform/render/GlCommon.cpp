@@ -85,9 +85,18 @@ GLuint TextureCache::Get(const std::string& name) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The mip levels are made here: glGenerateMipmap costs llvmpipe a shader compile of its own
+    // (nearly 0.2 s at start-up with an empty shader cache).
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  img->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    Image level;
+    const Image* above = img;
+    for (GLint mip = 1; above->width > 1 || above->height > 1; ++mip) {
+      level = HalfSize(*above);
+      glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, level.rgba.data());
+      above = &level;
+    }
     // One mip level per sample: trilinear filtering costs llvmpipe too much for what it shows.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -148,10 +148,9 @@ struct SceneRenderer::Lights {
 SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures)
     : log_(log), textures_(textures) {
   for (int unlit = 0; unlit < 2; ++unlit)
-    for (int tex = 0; tex < 2; ++tex)
-      surface_[unlit][tex].Build(unlit ? shaders::kUnlitVertex : shaders::kLitVertex,
-                                 unlit ? shaders::kUnlitFragment : shaders::kLitFragment, es, log,
-                                 unlit ? "unlit" : "lit", tex ? "#define TEXTURED 1\n" : "");
+    surface_[unlit].Build(unlit ? shaders::kUnlitVertex : shaders::kLitVertex,
+                          unlit ? shaders::kUnlitFragment : shaders::kLitFragment, es, log,
+                          unlit ? "unlit" : "lit");
   shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, es, log, "shadow");
   glGenBuffers(1, &instanceVbo_);
 
@@ -187,9 +186,8 @@ SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures)
 }
 
 bool SceneRenderer::Ok() const {
-  for (const auto& row : surface_)
-    for (const auto& p : row)
-      if (!p.Valid()) return false;
+  for (const auto& p : surface_)
+    if (!p.Valid()) return false;
   return shadow_.Valid();
 }
 
@@ -423,11 +421,12 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
 
 void SceneRenderer::SetMaterial(const Material& m, bool receiveShadow, bool fog) {
   GLuint tex = m.texture.empty() ? 0 : textures_.Get(m.texture);
-  Program& p = surface_[m.unlit ? 1 : 0][tex ? 1 : 0];
+  Program& p = surface_[m.unlit ? 1 : 0];
   if (current_ != &p) {
     current_ = &p;
     p.Use();
   }
+  glUniform1i(p.Loc("uTextured"), tex ? 1 : 0);
   glUniform4f(p.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.Get("white"));
@@ -562,12 +561,11 @@ SceneRenderer::Visible SceneRenderer::Partition(const Camera& cam, const Mat4& v
 }
 
 void SceneRenderer::SetViewProjection(const Mat4& m) {
-  for (auto& row : surface_)
-    for (auto& p : row) {
-      p.Use();
-      glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, m.m);
-    }
-  current_ = &surface_[1][1];
+  for (auto& p : surface_) {
+    p.Use();
+    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, m.m);
+  }
+  current_ = &surface_[1];
 }
 
 void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH,
@@ -588,8 +586,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   });
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  for (int unlit = 0; unlit < 2; ++unlit)
-    for (auto& p : surface_[unlit]) SetCameraUniforms(p, !unlit, cam, lights);
+  for (int unlit = 0; unlit < 2; ++unlit) SetCameraUniforms(surface_[unlit], !unlit, cam, lights);
 
   // Sky first: around the eye, behind everything, never fogged.
   SetViewProjection(tile * Mat4::Perspective(cam.fieldOfView, aspect, 0.5f, 1e5f) * view);

@@ -88,8 +88,10 @@ class SceneRenderer {
 
   Log& log_;
   TextureCache& textures_;
-  // Surface programs by [unlit][textured]: untextured surfaces skip the texture fetch.
-  Program surface_[2][2];
+  // Surface programs, lit and unlit. One program serves textured and untextured materials (a
+  // uniform skips the fetch): llvmpipe compiles every program at its first draw, and each one
+  // costs a tenth of a second or more at start-up with an empty shader cache.
+  Program surface_[2];
   Program shadow_;
   Program* current_ = nullptr;
   std::unordered_map<uint64_t, GpuMesh> meshes_;

@@ -112,6 +112,7 @@ in vec3 vSpec;
 in float vFog;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
+uniform int uTextured;
 uniform sampler2D uTex;
 uniform vec2 uTexScale;
 uniform float uVertexColor;
@@ -123,9 +124,7 @@ uniform vec4 uShadowRegion;  // min x, min z, 1 / size, base height
 uniform float uShadowRange;  // heights stored over this many units above the base
 void main() {
   vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColor);
-#ifdef TEXTURED
-  base *= texture(uTex, vUv * uTexScale);
-#endif
+  if (uTextured == 1) base *= texture(uTex, vUv * uTexScale);
   vec2 st = (vWorld.xz - uShadowRegion.xy) * uShadowRegion.z;
   vec4 s = texture(uShadowTex, st);
   float inside = step(0.0, st.x) * step(0.0, st.y) * step(st.x, 1.0) * step(st.y, 1.0);
@@ -144,6 +143,7 @@ in vec2 vUv;
 in float vFog;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
+uniform int uTextured;
 uniform sampler2D uTex;
 uniform vec2 uTexScale;
 uniform float uVertexColor;
@@ -151,9 +151,7 @@ uniform float uEmission;
 uniform vec3 uFogColor;
 void main() {
   vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColor);
-#ifdef TEXTURED
-  base *= texture(uTex, vUv * uTexScale);
-#endif
+  if (uTextured == 1) base *= texture(uTex, vUv * uTexScale);
   fragColor = vec4(mix(base.rgb * (1.0 + uEmission), uFogColor, vFog), base.a);
 }
 )";

@@ -45,4 +45,20 @@ uint64_t Image::Hash() const {
   return h;
 }
 
+Image HalfSize(const Image& img) {
+  if (img.Empty()) return {};
+  Image half(std::max(1, img.width / 2), std::max(1, img.height / 2));
+  for (int y = 0; y < half.height; ++y)
+    for (int x = 0; x < half.width; ++x) {
+      const int x0 = std::min(2 * x, img.width - 1), x1 = std::min(2 * x + 1, img.width - 1);
+      const int y0 = std::min(2 * y, img.height - 1), y1 = std::min(2 * y + 1, img.height - 1);
+      uint8_t* out = half.Pixel(x, y);
+      for (int c = 0; c < 4; ++c)
+        out[c] = static_cast<uint8_t>((img.Pixel(x0, y0)[c] + img.Pixel(x1, y0)[c] +
+                                       img.Pixel(x0, y1)[c] + img.Pixel(x1, y1)[c] + 2) /
+                                      4);
+    }
+  return half;
+}
+
 }  // namespace pw

@@ -28,6 +28,10 @@ struct Image {
   uint64_t Hash() const;
 };
 
+// The next mip level: each pixel the mean of a 2 × 2 block (a side of 1 stays 1; an odd side's
+// last row or column is averaged with itself).
+Image HalfSize(const Image& img);
+
 // 0 … 1 float to a byte, rounded and clamped.
 inline uint8_t ToByte(float v) {
   v = v < 0 ? 0 : (v > 1 ? 1 : v);
