@@ -1,4 +1,6 @@
+#include "hud/GUI_TitleScreenshot.hpp"
 #include "platform/core/World.hpp"
+#include "platform/render/Camera.hpp"
 #include "scenes/DontDestroy.hpp"
 #include "scenes/FurSelectorObject.hpp"
 #include "scenes/GameConfig.hpp"
@@ -9,9 +11,20 @@
 
 namespace purrwagon {
 
+namespace {
+// The splash's clear colour: the top of the title's sky, where the name stands.
+constexpr pw::Color kSplashColor{0.16f, 0.1f, 0.38f, 1};
+}  // namespace
+
 // The first scene, loaded once per launch: it signs the player in, starts the adverts, keeps the
-// fur selector and the services for the whole run, and hands over to the title scene.
+// fur selector and the services for the whole run, and hands over to the title scene. Its one
+// frame shows the game's name where the title will show it, while the title's first frame,
+// the slowest of the run, is being prepared.
 void BuildBootstrapScene(pw::World& world) {
+  auto& camera = world.CreateObject("Splash Camera").Add<pw::Camera>();
+  camera.backgroundColor = kSplashColor;
+  world.CreateObject("Splash").Add<GUI_TitleScreenshot>().MySkin = &world.Skin("HUD");
+
   pw::SceneObject& services = world.CreateObject("GameServices");
   services.Add<DontDestroy>();
   services.Add<InitializeAdsScript>().testMode = GameConfig::kAdsTestMode;

@@ -20,6 +20,10 @@ TEST_F(SceneFlowTest, TheSceneTableHasItsThreeScenesInBuildOrder) {
 TEST_F(SceneFlowTest, LaunchingShowsTheTitleWithoutAnyInput) {
   Load(kBootstrap);
   Frame();
+  // The one bootstrap frame already shows the name, in the title's place and look.
+  const auto splash = Labels("PURRWAGON");
+  ASSERT_EQ(splash.size(), 5u);  // four outline copies and the fill
+  EXPECT_EQ(splash.back().color, pw::Color::Yellow());
   EXPECT_EQ(World().ActiveSceneIndex(), kTitle);
   EXPECT_EQ(World().Events().Count("load", "index", pw::Json(1)), 1);
   Frames(3);

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/FrameStats.hpp"
@@ -92,7 +94,7 @@ void TakeScreenshots(Session& s, World& world) {
 
 using Clock = std::chrono::steady_clock;
 
-int RunFrames(Session& s, World& world) {
+int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
   const double end = s.options.seconds;
   auto last = Clock::now();
   bool first = true;
@@ -111,6 +113,7 @@ int RunFrames(Session& s, World& world) {
       world.Log().Info("start-up: first frame presented after " +
                        std::to_string(static_cast<int>(ms)) + " ms");
     }
+    if (afterFirstFrame) std::exchange(afterFirstFrame, nullptr)();
     TakeScreenshots(s, world);
     auto now = Clock::now();
     s.stats.Add(std::chrono::duration<double>(now - last).count());
@@ -125,6 +128,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
   Log log;
   s.dataDir = PrepareDataDir(s.options, log);
   Database db = Database::Open(s.dataDir, log);
+  // Opened once the first frame is up: finding a sound device can take a tenth of a second.
   std::unique_ptr<SdlAudio> audio;
   if (s.options.headless) {
     s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(s.script));
@@ -136,7 +140,6 @@ int Run(Session& s, const GameRegistration& registerGame) {
     auto window = std::make_unique<SdlWindow>(wc, log);
     if (!window->Ok()) return 1;
     s.backend = std::move(window);
-    audio = SdlAudio::Open(log);
   }
   World::Config config;
   config.screenWidth = s.options.width > 0 ? s.options.width : 1920;
@@ -151,10 +154,13 @@ int Run(Session& s, const GameRegistration& registerGame) {
     return body ? body->Velocity() : Vec3{};
   });
   InstallServices(s.options, world, db);
-  if (audio) world.SetAudio(audio.get());
   registerGame(world);
   world.LoadSceneNow(s.options.scene);
-  return RunFrames(s, world);
+  return RunFrames(s, world, [&] {
+    if (s.options.headless) return;
+    audio = SdlAudio::Open(log);
+    world.SetAudio(audio.get());
+  });
 }
 
 }  // namespace

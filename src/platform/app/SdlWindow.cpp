@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
@@ -89,6 +90,10 @@ bool InitWithRetry(Uint32 subsystems) {
   }
 }
 
+// Set while the display check's own hold on SDL's video keeps the display connection open for
+// the window: reconnecting costs time, and an X server left without clients resets meanwhile.
+bool probeHoldsVideo = false;
+
 float DeadZone(float v) {
   if (std::fabs(v) < kStickDeadZone) return 0;
   return std::copysign((std::fabs(v) - kStickDeadZone) / (1 - kStickDeadZone), v);
@@ -107,9 +112,13 @@ bool SdlWindow::DisplayAvailable() {
     return v && *v;
   };
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+  if (probeHoldsVideo) return true;
   if (!InitWithRetry(SDL_INIT_VIDEO)) return false;
-  bool visible = VisibleDriver();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const bool visible = VisibleDriver();
+  if (visible)
+    probeHoldsVideo = true;
+  else
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return visible;
 }
 
@@ -121,7 +130,9 @@ SdlWindow::SdlWindow(Config config, Log& log) : config_(std::move(config)), log_
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (!InitWithRetry(kSubsystems)) {
+  const bool up = InitWithRetry(kSubsystems);
+  if (std::exchange(probeHoldsVideo, false)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!up) {
     log_.Error(std::string("no display: ") + SDL_GetError());
     return;
   }

@@ -45,6 +45,13 @@ void SoundSource::OnStart() {
 }
 
 void SoundSource::OnFrame() {
+  // A loop that began before the sound device was open joins in once it is.
+  if (!voice_ && playing_ && loop)
+    if (AudioBackend* audio = World().Audio()) {
+      voice_ = audio->NewVoice();
+      voice_->Play(clip, loop, Level(), pitch_);
+      sentVolume_ = Level();
+    }
   if (voice_) {
     if (Level() != sentVolume_) voice_->SetVolume(Level());
     sentVolume_ = Level();

@@ -175,5 +175,28 @@ TEST_F(SoundSourceTest, WithADeviceTheVoiceDoesThePlaying) {
   EXPECT_FALSE(voice.playing);
 }
 
+// The sound device opens after the first frame: a loop already playing joins in then, a one-shot
+// that began before does not (it would start late, out of step with what caused it).
+TEST_F(SoundSourceTest, ALoopStartedBeforeTheDeviceOpensJoinsInWhenItDoes) {
+  auto& music = Make("Music", 10, true);
+  music.clip = "music";
+  music.volume = 0.4f;
+  music.Play();
+  auto& chime = Make("Chime", 10, false);
+  chime.clip = "chime";
+  chime.Play();
+  world.Frame(1 / 60.f);
+  FakeAudio audio;
+  world.SetAudio(&audio);
+  world.Frame(1 / 60.f);
+  ASSERT_EQ(audio.voices.size(), 1u);
+  EXPECT_EQ(audio.voices[0]->clip, "music");
+  EXPECT_TRUE(audio.voices[0]->loop);
+  EXPECT_FLOAT_EQ(audio.voices[0]->volume, 0.4f);
+  world.Frame(1 / 60.f);
+  EXPECT_EQ(audio.voices.size(), 1u);
+  EXPECT_EQ(audio.voices[0]->plays, 1);
+}
+
 }  // namespace
 }  // namespace pw
