@@ -71,10 +71,10 @@ constexpr float kExitCubeDistance = 14.5f;  // from the loop's bottom along z
 constexpr float kSpecialRadius = 1.2f;  // trigger
 constexpr float kSpecialHover = 1.6f;   // centre above the ground
 constexpr float kSpecialBallRadius = 0.75f, kSpecialHaloRadius = 1.15f, kGlintRing = 1.45f;
-struct SpecialSpot {
+struct Spot {
   float x, z;
 };
-constexpr SpecialSpot kSpecialSpots[] = {{0, -14}, {62, 38}, {-58, -46}};
+constexpr Spot kSpecialSpots[] = {{0, -14}, {62, 38}, {-58, -46}};
 
 // Colours and looks.
 constexpr pw::Color kLaneColor{0.93f, 0.86f, 0.62f, 1};
@@ -87,6 +87,14 @@ constexpr pw::Color kSpecialColor{1.0f, 0.72f, 0.12f, 1};
 constexpr pw::Color kSpecialGlow{1.0f, 0.45f, 0.95f, 0.28f};  // a translucent pink halo
 constexpr int kGlints = 6;
 constexpr int kStars = 700;
+// Floodlights: four posts beside the lane and the middle of the field, clear of the loop.
+constexpr Spot kFloodlights[] = {{-16, -46}, {16, -46}, {-34, 28}, {34, 28}};
+constexpr float kPoleHeight = 11, kPoleRadius = 0.22f;
+constexpr pw::Vec3 kLampHeadSize{1.6f, 0.45f, 0.9f};
+constexpr pw::Color kPoleColor{0.25f, 0.27f, 0.32f, 1};
+constexpr pw::Color kLampColor{1.0f, 0.82f, 0.55f, 1};
+constexpr pw::Color kLampGlow{0.9f, 0.7f, 0.45f, 1};
+constexpr float kLampIntensity = 1.3f, kLampRange = 42, kGlowSize = 12;
 
 // [SECTION] the terrain
 
@@ -171,9 +179,57 @@ void BuildSky(pw::World& world) {
   ambient.color = {0.55f, 0.6f, 0.8f, 1};
   ambient.intensity = 0.45f;
 
+  // Soft round points added to whatever the camera cleared to, the wave flash included.
+  auto starLook = pw::Material::FromShader("Sky");
+  starLook->additive = true;
+  starLook->texture = "glow";
   pw::SceneObject& stars = world.CreateObject("Stars");
   stars.Add<pw::MeshRenderer>(std::make_shared<pw::Mesh>(pw::meshes::StarDome(kStars, 400, 7)),
-                              pw::Material::FromShader("Sky"));
+                              starLook);
+}
+
+// [SECTION] the floodlights
+
+// A sprite quad in the x-y plane (drawn facing the camera).
+pw::Mesh Sprite(float size) {
+  pw::Mesh m = pw::meshes::Quad(size, size);
+  for (auto& p : m.positions) p = {p.x, -p.z, 0};
+  for (auto& n : m.normals) n = {0, 0, -1};
+  return m;
+}
+
+// Tall lamps around the field: a pool of warm light on the grass below each, and a glow that
+// shows from afar.
+void BuildFloodlights(pw::World& world) {
+  auto poleLook = pw::Material::Make(kPoleColor);
+  auto headLook = pw::Material::Make(kLampColor);
+  headLook->unlit = true;
+  auto glowLook = pw::Material::Make(kLampGlow, "glow");
+  glowLook->unlit = glowLook->additive = glowLook->faceCamera = glowLook->doubleSided = true;
+  glowLook->fog = false;  // fog would add its own colour; the glow carries far
+  auto pole = std::make_shared<pw::Mesh>(pw::meshes::Cylinder(kPoleRadius, kPoleHeight, 10));
+  auto head = std::make_shared<pw::Mesh>(pw::meshes::RoundedBox(kLampHeadSize, 0.12f));
+  auto glow = std::make_shared<pw::Mesh>(Sprite(kGlowSize));
+  for (const auto& at : kFloodlights) {
+    pw::SceneObject& lamp = world.CreateObject("Floodlight");
+    lamp.GetTransform().SetPosition({at.x, TerrainHeight(at.x, at.z), at.z});
+    pw::SceneObject& post = world.CreateObject("Pole", &lamp);
+    post.GetTransform().SetLocalPosition({0, kPoleHeight * 0.5f, 0});
+    post.Add<pw::MeshRenderer>(pole, poleLook);
+    post.Add<pw::BoxCollider>(
+        pw::BoxCollider::Def{.size = {2 * kPoleRadius, kPoleHeight, 2 * kPoleRadius}});
+    pw::SceneObject& top = world.CreateObject("Lamp", &lamp);
+    top.GetTransform().SetLocalPosition({0, kPoleHeight, 0});
+    top.Add<pw::MeshRenderer>(head, headLook);
+    auto& light = top.Add<pw::Light>();
+    light.kind = pw::Light::Kind::Point;
+    light.color = kLampColor;
+    light.intensity = kLampIntensity;
+    light.range = kLampRange;
+    pw::SceneObject& halo = world.CreateObject("Glow", &top);
+    halo.GetTransform().SetLocalPosition({0, -0.3f, 0});
+    halo.Add<pw::MeshRenderer>(glow, glowLook);
+  }
 }
 
 // [SECTION] the loop
@@ -313,7 +369,7 @@ SpecialLooks MakeSpecialLooks() {
 
 // A trigger volume with the rule, and a spinning, bobbing gold ball in a soft halo, ringed by
 // star-shaped glints.
-void BuildSpecialBall(pw::World& world, const SpecialSpot& s, const SpecialLooks& l) {
+void BuildSpecialBall(pw::World& world, const Spot& s, const SpecialLooks& l) {
   pw::SceneObject& o = world.CreateObject("Specialball");
   o.GetTransform().SetPosition({s.x, TerrainHeight(s.x, s.z) + kSpecialHover, s.z});
   o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kSpecialRadius, .isTrigger = true});
@@ -334,7 +390,7 @@ void BuildSpecialBall(pw::World& world, const SpecialSpot& s, const SpecialLooks
 
 void BuildSpecialBalls(pw::World& world) {
   const SpecialLooks looks = MakeSpecialLooks();
-  for (const SpecialSpot& s : kSpecialSpots) BuildSpecialBall(world, s, looks);
+  for (const Spot& s : kSpecialSpots) BuildSpecialBall(world, s, looks);
 }
 
 // [SECTION] the spawners and the car's rules
@@ -380,6 +436,7 @@ void BuildPlayField(pw::World& world, PlaySceneRefs& refs) {
   if (!refs.scripts) refs.scripts = &world.CreateObject("Scripts");
   BuildSky(world);
   BuildTerrain(world);
+  BuildFloodlights(world);
   BuildLoop(world, *refs.car);
   BuildSpecialBalls(world);
   BuildSpawners(world, refs);

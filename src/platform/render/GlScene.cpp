@@ -550,7 +550,7 @@ SceneRenderer::Visible SceneRenderer::Partition(const Camera& cam, const Mat4& v
       v.sky.push_back(&it);
     else if (!SphereVisible(planes, it.centre, it.radius))
       continue;
-    else if (it.material->color.a < 0.999f)
+    else if (it.material->color.a < 0.999f || it.material->additive)
       v.transparent.push_back(&it);
     else if (it.renderer->instanced)
       v.instanced[{it.gpu, it.material}].push_back(&it);
@@ -577,6 +577,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   if (v.sky.empty() && v.opaque.empty() && v.transparent.empty() && v.instanced.empty()) return;
 
   Vec3 eye = cam.GetTransform().Position();
+  cameraRotation_ = cam.GetTransform().Rotation();
   cameraLights_.clear();
   for (const Light* l : lights.points)
     cameraLights_.push_back(
@@ -592,13 +593,14 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   SetViewProjection(tile * Mat4::Perspective(cam.fieldOfView, aspect, 0.5f, 1e5f) * view);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
   for (const Item* it : v.sky) {
     SetMaterial(*it->material, false, false);
+    SetBlend(*it->material);
     Item moved = *it;
     moved.model.At(0, 3) += eye.x, moved.model.At(1, 3) += eye.y, moved.model.At(2, 3) += eye.z;
     DrawOne(moved, stats);
   }
+  glDisable(GL_BLEND);
 
   SetViewProjection(tile * proj * view);
   glEnable(GL_DEPTH_TEST);
@@ -636,15 +638,39 @@ void SceneRenderer::DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats
   std::sort(v.transparent.begin(), v.transparent.end(), [&](const Item* a, const Item* b) {
     return Distance(a->centre, eye) > Distance(b->centre, eye);
   });
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (const Item* it : v.transparent) {
     SetMaterial(*it->material, !it->caster, fog);
-    DrawOne(*it, stats);
+    SetBlend(*it->material);
+    if (it->material->faceCamera) {
+      Item facing = *it;
+      facing.model = Facing(*it);
+      DrawOne(facing, stats);
+    } else {
+      DrawOne(*it, stats);
+    }
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void SceneRenderer::SetBlend(const Material& m) {
+  if (m.additive) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);  // colour added, alpha kept
+  } else if (m.color.a < 0.999f) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+}
+
+Mat4 SceneRenderer::Facing(const Item& item) const {
+  const Mat4& m = item.model;
+  auto column = [&](int c) { return Length(Vec3{m.At(0, c), m.At(1, c), m.At(2, c)}); };
+  return Mat4::Trs({m.At(0, 3), m.At(1, 3), m.At(2, 3)}, cameraRotation_,
+                   {column(0), column(1), column(2)});
 }
 
 }  // namespace pw::gl

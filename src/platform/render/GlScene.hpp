@@ -77,6 +77,10 @@ class SceneRenderer {
   void SetViewProjection(const Mat4& viewProj);  // on every surface program
   void DrawOpaque(Visible& v, Vec3 eye, bool fog, Stats& stats);
   void DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats);
+  // Blending for one item of the sky or transparent passes.
+  static void SetBlend(const Material& m);
+  // The item's model matrix turned to face the camera when its material asks for it.
+  Mat4 Facing(const Item& item) const;
   void SetCameraUniforms(Program& p, bool lit, const Camera& cam, const Lights& lights);
   // Switches to the material's program and sets its surface uniforms.
   void SetMaterial(const Material& m, bool receiveShadow, bool fog);
@@ -94,6 +98,7 @@ class SceneRenderer {
   Program surface_[2];
   Program shadow_;
   Program* current_ = nullptr;
+  Quat cameraRotation_;  // of the camera being drawn
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<const SceneObject*, Mat4> worldCache_;
   std::vector<Item> items_;

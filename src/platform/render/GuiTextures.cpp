@@ -202,6 +202,18 @@ Image Internal(const std::string& name) {
     Fill(img, RoundRect(32, 32, 31, 31, 16), Color::White());
     return img;
   }
+  if (name == "glow") {
+    // For additive sprites: brightness falls off from a hot core, black at the rim.
+    Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
+        float a = std::clamp(1 - r, 0.0f, 1.0f);
+        float i = 0.6f * a * a + 0.4f * std::exp(-r * r * 24);
+        img.Set(x, y, {i, i, i, i});
+      }
+    return img;
+  }
   if (name == "blob") {
     Image img(64, 64);
     for (int y = 0; y < 64; ++y)

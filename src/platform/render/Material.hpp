@@ -22,6 +22,11 @@ struct Material {
   // Drawn around the camera as if infinitely far (star domes): follows the camera's position,
   // behind everything, never fogged.
   bool sky = false;
+  // Adds its colour to what lies behind instead of covering it (glows, stars): drawn after the
+  // opaque surfaces, without writing depth; black adds nothing.
+  bool additive = false;
+  // Turned to face the camera that draws it, keeping its position and scale (glow sprites).
+  bool faceCamera = false;
   float emission = 0;  // adds the surface colour on top of the lighting (lamps, glowing balls)
   float specular = 0.25f;
 

@@ -318,7 +318,8 @@ Mesh StarDome(int count, float radius, uint32_t seed) {
     if (Length(a) < 0.5f) a = Vec3::Right();
     Vec3 b = Cross(a, dir);
     float bright = 0.35f + 0.65f * rng.Next() * rng.Next();
-    float s = radius * (0.0018f + 0.0025f * rng.Next() * rng.Next());
+    // Twice the size of the star itself: the glow texture fades out towards the quad's rim.
+    float s = radius * (0.004f + 0.005f * rng.Next() * rng.Next());
     Color tint = kTints[static_cast<int>(rng.Next() * 3) % 3];
     Color c{tint.r * bright, tint.g * bright, tint.b * bright, 1};
     Vec3 p = dir * radius;

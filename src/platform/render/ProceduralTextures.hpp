@@ -24,7 +24,7 @@ Image Track(int size = 128);
 Image Gui(const std::string& name);
 
 // Renderer helpers: "white" (1 × 1), "panel" (a rounded panel for 9-slicing), "blob" (a soft
-// round shadow).
+// round shadow), "glow" (a soft round light for additive sprites and stars).
 Image Internal(const std::string& name);
 
 }  // namespace pw::textures

@@ -17,7 +17,7 @@ TextureRegistry::TextureRegistry() {
        {"arrow", "leaderboard", "lefthanded", "righthanded", "furbar", "watchadbar", "ui_dim",
         "arrow_left", "arrow_right", "arrow_up", "arrow_down", "camera", "icon"})
     Register(name, [n = std::string(name)] { return textures::Gui(n); });
-  for (const char* name : {"white", "panel", "blob"})
+  for (const char* name : {"white", "panel", "blob", "glow"})
     Register(name, [n = std::string(name)] { return textures::Internal(n); });
 }
 

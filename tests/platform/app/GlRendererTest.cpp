@@ -125,6 +125,24 @@ TEST_F(GlRendererTest, SkyFollowsTheCameraAndStaysBehindEverything) {
   EXPECT_TRUE(Near(img.At(160, 120), Color::Red())) << "a box in front of the sky";
 }
 
+// An additive surface adds its colour to what lies behind it (green on red makes yellow) and
+// hides nothing behind it; one that faces the camera shows even when placed edge-on to it.
+TEST_F(GlRendererTest, AdditiveSurfacesAddAndCameraFacingOnesTurnToTheCamera) {
+  Add("Back", meshes::Box({4, 4, 0.1f}), Unlit(Color::Red()), {0, 0, 6});
+  auto glow = Unlit({0, 1, 0, 1});
+  glow->additive = true;
+  glow->faceCamera = true;
+  glow->doubleSided = true;
+  Mesh sprite = meshes::Quad(1, 1);  // turned into the x-y plane, the plane that faces the camera
+  for (auto& p : sprite.positions) p = {p.x, p.z, 0};
+  // Turned edge-on to the camera: without facing it, it would not show at all.
+  Add("Glow", sprite, glow, {0, 0, 4}).GetTransform().SetRotation(Quat::Euler(0, 90, 0));
+  Frame();
+  Image img = Capture();
+  EXPECT_TRUE(Near(img.At(160, 120), {1, 1, 0, 1}, 0.05f)) << "red plus green";
+  EXPECT_TRUE(Near(img.At(160, 80), Color::Red(), 0.05f)) << "the back beside the glow";
+}
+
 TEST_F(GlRendererTest, OnlyWhatTheCameraSeesIsDrawn) {
   auto red = Unlit(Color::Red());
   Add("Ahead", meshes::Box({1, 1, 1}), red, {0, 0, 5});
