@@ -214,6 +214,7 @@ void BuildFloodlights(pw::World& world) {
     pw::SceneObject& lamp = world.CreateObject("Floodlight");
     lamp.GetTransform().SetPosition({at.x, TerrainHeight(at.x, at.z), at.z});
     pw::SceneObject& post = world.CreateObject("Pole", &lamp);
+    post.SetTag("Obstacle");
     post.GetTransform().SetLocalPosition({0, kPoleHeight * 0.5f, 0});
     post.Add<pw::MeshRenderer>(pole, poleLook);
     post.Add<pw::BoxCollider>(
@@ -299,6 +300,7 @@ pw::SceneObject& BuildWall(pw::World& world, const char* name, pw::Vec3 centre, 
                            pw::SceneObject* parent = nullptr) {
   static const auto look = pw::Material::Make(kGuardColor);
   pw::SceneObject& wall = world.CreateObject(name, parent);
+  wall.SetTag("Obstacle");  // for the autopilot, which steers round them
   wall.GetTransform().SetPosition(centre);
   wall.Add<pw::BoxCollider>(pw::BoxCollider::Def{.size = size});
   wall.Add<pw::MeshRenderer>(std::make_shared<pw::Mesh>(pw::meshes::RoundedBox(size, 0.08f)), look);

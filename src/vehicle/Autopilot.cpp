@@ -174,8 +174,11 @@ Autopilot::Command Autopilot::Decide(const View& v, int keep) {
 // [SECTION] each frame
 
 void Autopilot::OnStart() {
-  // The loop's pieces, as boxes on the ground, merged where they overlap.
-  for (pw::SceneObject* o : World().FindAllWithTag("Loop")) {
+  // The loop's pieces and the field's obstacles (posts, walls), as boxes on the ground, merged
+  // where they overlap.
+  std::vector<pw::SceneObject*> solid = World().FindAllWithTag("Loop");
+  for (pw::SceneObject* o : World().FindAllWithTag("Obstacle")) solid.push_back(o);
+  for (pw::SceneObject* o : solid) {
     auto* r = o->Get<pw::MeshRenderer>();
     if (!r || !r->mesh) continue;
     const pw::Bounds b = r->mesh->GetBounds();
