@@ -297,8 +297,8 @@ void BuildLoopExitCube(pw::World& world, float dz, pw::SceneObject& car) {
 }
 
 pw::SceneObject& BuildWall(pw::World& world, const char* name, pw::Vec3 centre, pw::Vec3 size,
+                           const std::shared_ptr<pw::Material>& look,
                            pw::SceneObject* parent = nullptr) {
-  static const auto look = pw::Material::Make(kGuardColor);
   pw::SceneObject& wall = world.CreateObject(name, parent);
   wall.SetTag("Obstacle");  // for the autopilot, which steers round them
   wall.GetTransform().SetPosition(centre);
@@ -312,16 +312,17 @@ void BuildLoopWalls(pw::World& world, const LoopLooks& looks, pw::SceneObject& e
   const float reach = kLoopRadius * std::sin(kSplitDegrees * pw::kDegToRad);
   const float edge = looks.profile.width * 0.5f + looks.profile.railWidth;
   const float guardX = edge + kGuardGap + kGuardThickness * 0.5f;
+  const auto look = pw::Material::Make(kGuardColor);
   for (float side : {-1.0f, 1.0f})
     BuildWall(world, "Loop Guard", kLoopBottom + pw::Vec3{side * guardX, kGuardHeight * 0.5f, 0},
-              {kGuardThickness, kGuardHeight, 2 * reach + kGuardThickness});
+              {kGuardThickness, kGuardHeight, 2 * reach + kGuardThickness}, look);
   // Each brace rides on its piece, so that it sinks out of the way with it.
   const pw::Vec3 brace{2 * edge, kBraceHeight, kBraceDepth};
   const float braceZ = reach - kBraceDepth * 0.5f - 0.1f;
   BuildWall(world, "Loop Brace", kLoopBottom + pw::Vec3{0, kBraceHeight * 0.5f, braceZ}, brace,
-            &entry);
+            look, &entry);
   BuildWall(world, "Loop Brace", kLoopBottom + pw::Vec3{0, kBraceHeight * 0.5f, -braceZ}, brace,
-            &exit);
+            look, &exit);
 }
 
 void BuildLoop(pw::World& world, pw::SceneObject& car) {

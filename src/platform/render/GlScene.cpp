@@ -447,12 +447,13 @@ void SceneRenderer::SetMaterial(const Material& m, bool receiveShadow, bool fog)
 
 void SceneRenderer::DrawOne(const Item& item, Stats& stats) {
   Program& p = *current_;
+  const Mat4 model = item.material->faceCamera ? Facing(item) : item.model;
   glUniform1i(p.Loc("uInstanced"), 0);
-  glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, item.model.m);
+  glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, model.m);
   float nm[9];
-  NormalMatrix(item.model, nm);
+  NormalMatrix(model, nm);
   glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, nm);
-  glFrontFace(item.model.Determinant3() < 0 ? GL_CW : GL_CCW);
+  glFrontFace(model.Determinant3() < 0 ? GL_CW : GL_CCW);
   if (!item.material->unlit) SetPointLights(item.centre, item.radius);
   glBindVertexArray(item.gpu->vao);
   glDrawElements(GL_TRIANGLES, item.cluster->count, GL_UNSIGNED_INT,
@@ -642,13 +643,7 @@ void SceneRenderer::DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats
   for (const Item* it : v.transparent) {
     SetMaterial(*it->material, !it->caster, fog);
     SetBlend(*it->material);
-    if (it->material->faceCamera) {
-      Item facing = *it;
-      facing.model = Facing(*it);
-      DrawOne(facing, stats);
-    } else {
-      DrawOne(*it, stats);
-    }
+    DrawOne(*it, stats);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

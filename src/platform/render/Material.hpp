@@ -25,7 +25,8 @@ struct Material {
   // Adds its colour to what lies behind instead of covering it (glows, stars): drawn after the
   // opaque surfaces, without writing depth; black adds nothing.
   bool additive = false;
-  // Turned to face the camera that draws it, keeping its position and scale (glow sprites).
+  // Turned to face the camera that draws it, keeping its position and scale: the mesh's x-y
+  // plane faces the camera (glow sprites; not for instanced renderers).
   bool faceCamera = false;
   float emission = 0;  // adds the surface colour on top of the lighting (lamps, glowing balls)
   float specular = 0.25f;
