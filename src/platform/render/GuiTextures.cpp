@@ -195,6 +195,24 @@ Image Gui(const std::string& name) {
   return {};
 }
 
+namespace {
+// A round picture: `shade` gets the distance from the centre (1 at the rim) and 1 − that,
+// clamped at 0.
+template <class Shade>
+Image Radial(int size, Shade shade) {
+  Image img(size, size);
+  const float half = 0.5f * static_cast<float>(size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float r =
+          std::hypot(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half) /
+          half;
+      img.Set(x, y, shade(r, std::clamp(1 - r, 0.0f, 1.0f)));
+    }
+  return img;
+}
+}  // namespace
+
 Image Internal(const std::string& name) {
   if (name == "white") return Image(4, 4, Color::White());
   if (name == "panel") {
@@ -202,28 +220,14 @@ Image Internal(const std::string& name) {
     Fill(img, RoundRect(32, 32, 31, 31, 16), Color::White());
     return img;
   }
-  if (name == "glow") {
-    // For additive sprites: brightness falls off from a hot core, black at the rim.
-    Image img(64, 64);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
-        float a = std::clamp(1 - r, 0.0f, 1.0f);
-        float i = 0.6f * a * a + 0.4f * std::exp(-r * r * 24);
-        img.Set(x, y, {i, i, i, i});
-      }
-    return img;
-  }
-  if (name == "blob") {
-    Image img(64, 64);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
-        float a = std::clamp(1 - r, 0.0f, 1.0f);
-        img.Set(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
-      }
-    return img;
-  }
+  // For additive sprites: brightness falls off from a hot core, black at the rim.
+  if (name == "glow")
+    return Radial(64, [](float r, float a) {
+      const float i = 0.6f * a * a + 0.4f * std::exp(-r * r * 24);
+      return Color{i, i, i, i};
+    });
+  if (name == "blob")
+    return Radial(64, [](float, float a) { return Color{1, 1, 1, a * a * (3 - 2 * a)}; });
   return {};
 }
 
