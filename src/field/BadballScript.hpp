@@ -29,12 +29,19 @@ class BadballTargets {
   };
   // The live objects tagged "Player", then those tagged "Goodball", in creation order, as they
   // stand in the world's current frame.
-  const std::vector<Candidate>& Of(const pw::World& world);
+  const BadballTargets& Of(const pw::World& world);
+  void Set(std::vector<Candidate> list);
+  const std::vector<Candidate>& List() const { return list_; }
+  // The first candidate in list order at the least squared distance from `from`, or null when
+  // there is none. The same answer as a scan of the whole list, found by sweeping out from
+  // `from` along x: a bad ball hunts among a hundred and fifty candidates every frame.
+  pw::SceneObject* Nearest(pw::Vec3 from) const;
 
  private:
   const pw::World* world_ = nullptr;
   int64_t frame_ = -1;
   std::vector<Candidate> list_;
+  std::vector<uint32_t> byX_;  // indices into list_, by rising x
 };
 
 class BadballScript : public pw::Component {
@@ -48,10 +55,6 @@ class BadballScript : public pw::Component {
 
   void OnStart() override { speed = kSpeed; }
   void OnFrame() override;
-
-  // The first candidate nearest to `from`, or null when there is none.
-  static pw::SceneObject* Nearest(const std::vector<BadballTargets::Candidate>& candidates,
-                                  pw::Vec3 from);
 
  private:
   bool TargetExists() const;

@@ -1,5 +1,8 @@
 // Bad balls: which candidate each one turns to (the car first, earlier objects winning ties),
 // how far it flies per frame, and flying on without turning after the game.
+#include <limits>
+#include <vector>
+
 #include "FieldFixture.hpp"
 #include "field/BadballScript.hpp"
 
@@ -56,6 +59,34 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         TargetCase{"FarAwayStillCounts", {{"Goodball", {0, 0, 900}}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The shared search gives what a scan of the whole list gives, ties included: whole-number
+// positions on a small grid make many candidates equally near.
+TEST_F(BadballTest, TheSharedSearchAgreesWithAScanOfTheWholeList) {
+  std::vector<BadballTargets::Candidate> list;
+  uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(static_cast<int>((seed >> 8) % static_cast<uint32_t>(range)) -
+                              range / 2);
+  };
+  for (int i = 0; i < 150; ++i)
+    list.push_back({&World().CreateObject("Candidate"), {next(20), next(4), next(20)}});
+  BadballTargets targets;
+  targets.Set(list);
+  for (int q = 0; q < 2000; ++q) {
+    const pw::Vec3 from{next(30), next(6), next(30)};
+    pw::SceneObject* scan = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (const auto& c : list) {
+      const pw::Vec3 d = c.position - from;
+      if (pw::Dot(d, d) < best) best = pw::Dot(d, d), scan = c.object;
+    }
+    ASSERT_EQ(targets.Nearest(from), scan) << "query " << q;
+  }
+  targets.Set({});
+  EXPECT_EQ(targets.Nearest({}), nullptr);
+}
 
 TEST_F(BadballTest, FliesTenUnitsASecondAlongItsNewForwardBySettingItsPosition) {
   Candidate("Player", {0, 30, 40});
