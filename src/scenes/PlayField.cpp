@@ -87,6 +87,10 @@ constexpr pw::Color kSpecialColor{1.0f, 0.72f, 0.12f, 1};
 constexpr pw::Color kSpecialGlow{1.0f, 0.45f, 0.95f, 0.28f};  // a translucent pink halo
 constexpr int kGlints = 6;
 constexpr int kStars = 700;
+// The road along the lane: a strip just above the flat ground, up to the loop and on from it.
+constexpr float kRoadWidth = 7, kRoadLift = 0.03f, kRoadStep = 2, kRoadTexture = 6;
+constexpr float kRoadStartZ = -96, kRoadEndZ = 88;
+constexpr pw::Color kRoadColor{0.72f, 0.62f, 0.5f, 1};
 // Floodlights: four posts beside the lane and the middle of the field, clear of the loop.
 constexpr Spot kFloodlights[] = {{-16, -46}, {16, -46}, {-34, 28}, {34, 28}};
 constexpr float kPoleHeight = 11, kPoleRadius = 0.22f;
@@ -163,6 +167,36 @@ void BuildTerrain(pw::World& world) {
     o.GetTransform().SetPosition(w.centre);
     o.Add<pw::BoxCollider>(pw::BoxCollider::Def{.size = w.size});
   }
+}
+
+// A flat strip along z from z0 to z1, kRoadStep long per row (so that lamps light it per vertex
+// as they light the ground), the texture repeating every kRoadTexture metres.
+pw::Mesh RoadStrip(float z0, float z1) {
+  pw::Mesh m;
+  const int rows = std::max(1, static_cast<int>(std::ceil((z1 - z0) / kRoadStep)));
+  for (int k = 0; k <= rows; ++k) {
+    const float z = z0 + (z1 - z0) * static_cast<float>(k) / static_cast<float>(rows);
+    for (float side : {-0.5f, 0.5f}) {
+      m.positions.push_back({side * kRoadWidth, kRoadLift, z});
+      m.normals.push_back(pw::Vec3::Up());
+      m.uvs.push_back({side + 0.5f, (z - z0) / kRoadTexture});
+    }
+    if (k == 0) continue;
+    const auto b = static_cast<uint32_t>(2 * k);
+    for (uint32_t i : {b - 2, b, b - 1, b - 1, b, b + 1}) m.indices.push_back(i);
+  }
+  return m;
+}
+
+// The road in two stretches, stopping short of the loop, whose track lies on the ground.
+void BuildRoad(pw::World& world) {
+  auto look = pw::Material::Make(kRoadColor, "track");
+  look->specular = 0.1f;
+  const float before = kLoopBottom.z - kLoopRadius - 0.5f,
+              after = kLoopBottom.z + kLoopRadius + 0.5f;
+  for (auto [z0, z1] : {std::pair{kRoadStartZ, before}, std::pair{after, kRoadEndZ}})
+    world.CreateObject("Road").Add<pw::MeshRenderer>(std::make_shared<pw::Mesh>(RoadStrip(z0, z1)),
+                                                     look);
 }
 
 // [SECTION] the sky and the lights
@@ -439,6 +473,7 @@ void BuildPlayField(pw::World& world, PlaySceneRefs& refs) {
   if (!refs.scripts) refs.scripts = &world.CreateObject("Scripts");
   BuildSky(world);
   BuildTerrain(world);
+  BuildRoad(world);
   BuildFloodlights(world);
   BuildLoop(world, *refs.car);
   BuildSpecialBalls(world);
