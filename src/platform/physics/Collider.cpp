@@ -27,12 +27,7 @@ Collider::Collider(Vec3 center, bool trigger) : center_(center), isTrigger_(trig
 Collider::~Collider() = default;
 
 ColliderState& Collider::State() const {
-  if (!state_) {
-    PhysicsWorld* pw = PhysicsWorld::Of(Object().World());
-    auto& self = const_cast<Collider&>(*this);
-    state_ = std::make_unique<ColliderState>(self, pw ? &pw->Impl() : nullptr);
-  }
-  return *state_;
+  return physics_detail::StateOf(state_, *this);
 }
 
 void Collider::SetTrigger(bool trigger) {
@@ -55,8 +50,7 @@ void Collider::Changed() {
 }
 
 void Collider::OnCreate() {
-  if (!PhysicsWorld::Of(World()))
-    World().Log().Warning("collider on " + Object().Name() + ": no physics world installed");
+  physics_detail::WarnWithoutPhysics(*this, "collider");
   State();
 }
 

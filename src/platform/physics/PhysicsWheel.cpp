@@ -26,17 +26,11 @@ PhysicsWheel::PhysicsWheel(const Def& def) : def_(def) {}
 PhysicsWheel::~PhysicsWheel() = default;
 
 WheelState& PhysicsWheel::State() const {
-  if (!state_) {
-    PhysicsWorld* pw = PhysicsWorld::Of(Object().World());
-    auto& self = const_cast<PhysicsWheel&>(*this);
-    state_ = std::make_unique<WheelState>(self, pw ? &pw->Impl() : nullptr);
-  }
-  return *state_;
+  return physics_detail::StateOf(state_, *this);
 }
 
 void PhysicsWheel::OnCreate() {
-  if (!PhysicsWorld::Of(World()))
-    World().Log().Warning("PhysicsWheel on " + Object().Name() + ": no physics world installed");
+  physics_detail::WarnWithoutPhysics(*this, "PhysicsWheel");
   State();
 }
 

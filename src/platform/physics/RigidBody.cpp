@@ -108,17 +108,11 @@ RigidBody::RigidBody(const Def& def) : def_(def) {}
 RigidBody::~RigidBody() = default;
 
 BodyState& RigidBody::State() const {
-  if (!state_) {
-    PhysicsWorld* pw = PhysicsWorld::Of(Object().World());
-    auto& self = const_cast<RigidBody&>(*this);
-    state_ = std::make_unique<BodyState>(self, pw ? &pw->Impl() : nullptr);
-  }
-  return *state_;
+  return physics_detail::StateOf(state_, *this);
 }
 
 void RigidBody::OnCreate() {
-  if (!PhysicsWorld::Of(World()))
-    World().Log().Warning("RigidBody on " + Object().Name() + ": no physics world installed");
+  physics_detail::WarnWithoutPhysics(*this, "RigidBody");
   State();
 }
 

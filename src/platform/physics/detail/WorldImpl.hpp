@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.hpp"
@@ -11,8 +12,9 @@
 #include "platform/physics/detail/State.hpp"
 
 namespace pw {
+class Component;
 class World;
-}
+}  // namespace pw
 
 namespace pw::physics_detail {
 
@@ -98,5 +100,20 @@ btTransform RelativePose(SceneObject& ancestor, SceneObject& object);
 btTransform WorldPose(SceneObject& object);
 // Sets Bullet's (process-wide) contact-added callback to our internal-edge fix.
 void InstallContactCallback();
+
+// A physics component's state, made on first use and registered with the physics of the
+// component's world (with none when that world has no physics installed).
+template <class State, class Owner>
+State& StateOf(std::unique_ptr<State>& state, const Owner& owner) {
+  if (!state) {
+    PhysicsWorld* physics = PhysicsWorld::Of(owner.Object().World());
+    state =
+        std::make_unique<State>(const_cast<Owner&>(owner), physics ? &physics->Impl() : nullptr);
+  }
+  return *state;
+}
+
+// Logs once, at creation, that a physics component has no physics world to join.
+void WarnWithoutPhysics(Component& component, const char* kind);
 
 }  // namespace pw::physics_detail

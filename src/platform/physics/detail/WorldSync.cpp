@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/World.hpp"
@@ -87,6 +88,12 @@ btVector3 UnitInertia(const std::vector<ColliderState*>& kids) {
 
 void InstallContactCallback() {
   gContactAddedCallback = AdjustInternalEdges;
+}
+
+void WarnWithoutPhysics(Component& component, const char* kind) {
+  if (!PhysicsWorld::Of(component.World()))
+    component.World().Log().Warning(std::string(kind) + " on " + component.Object().Name() +
+                                    ": no physics world installed");
 }
 
 void WorldImpl::Sync() {
