@@ -14,12 +14,8 @@ void FurUnlockerScript::OnStart() {
 }
 
 void FurUnlockerScript::ShowRewardedVideo() {
-  pw::AdsClient* ads = World().Ads();
-  if (!ads) return HandleShowResult(pw::AdResult::Failed);
-  // Readiness is not asked: whatever the client says comes back as the result.
-  ads->Show(kPlacement, [this, alive = std::weak_ptr<char>(alive_)](pw::AdResult result) {
-    if (!alive.expired()) HandleShowResult(result);
-  });
+  RewardedResult::Show(World(), kPlacement, alive_,
+                       [this](pw::AdResult result) { HandleShowResult(result); });
 }
 
 void FurUnlockerScript::HandleShowResult(pw::AdResult result) {

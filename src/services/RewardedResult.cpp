@@ -1,5 +1,9 @@
 #include "services/RewardedResult.hpp"
 
+#include <utility>
+
+#include "platform/core/World.hpp"
+
 namespace purrwagon {
 
 bool RewardedResult::Log(pw::Log& log, pw::AdResult result) {
@@ -15,6 +19,15 @@ bool RewardedResult::Log(pw::Log& log, pw::AdResult result) {
       return true;
   }
   return false;
+}
+
+void RewardedResult::Show(pw::World& world, const char* placement, std::weak_ptr<char> alive,
+                          std::function<void(pw::AdResult)> handle) {
+  pw::AdsClient* ads = world.Ads();
+  if (!ads) return handle(pw::AdResult::Failed);
+  ads->Show(placement, [alive = std::move(alive), handle = std::move(handle)](pw::AdResult r) {
+    if (!alive.expired()) handle(r);
+  });
 }
 
 }  // namespace purrwagon

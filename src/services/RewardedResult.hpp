@@ -1,8 +1,16 @@
-// The log line of a rewarded video's result, shared by the game-over video and the fur unlock.
+// Showing a rewarded video and the log line of its result, shared by the game-over video and
+// the fur unlock.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 #include "platform/core/Log.hpp"
 #include "platform/services/AdsClient.hpp"
+
+namespace pw {
+class World;
+}
 
 namespace purrwagon {
 
@@ -13,6 +21,11 @@ struct RewardedResult {
 
   // Writes the result's line (error, warning or information); true when the player earned it.
   static bool Log(pw::Log& log, pw::AdResult result);
+  // Shows the video of `placement` and hands its result to `handle`: Failed at once without an
+  // ads client, and nothing when the result arrives after `alive` has gone with its owner.
+  // Readiness is not asked: whatever the client says comes back as the result.
+  static void Show(pw::World& world, const char* placement, std::weak_ptr<char> alive,
+                   std::function<void(pw::AdResult)> handle);
 };
 
 }  // namespace purrwagon
