@@ -51,6 +51,10 @@ bool PhysicsWheel::IsGrounded() const {
   return State().grounded;
 }
 
+float PhysicsWheel::CurrentSteerAngle() const {
+  return State().steer;
+}
+
 void PhysicsWheel::GetWorldPose(Vec3& position, Quat& rotation) const {
   const WheelState& s = State();
   if (s.posed) {

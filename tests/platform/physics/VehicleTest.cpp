@@ -1,5 +1,6 @@
 // The raycast car on flat terrain: rest height, driving direction, steering direction, and
 // wheel rays that look through triggers.
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.hpp"
@@ -55,6 +56,72 @@ TEST_F(PhysicsTest, PositiveTorqueDrivesAlongPlusZ) {
   Steps(150);
   const Vec3 v = car.Get<RigidBody>()->Velocity();
   EXPECT_LT(Length(Vec3{v.x, 0, v.z}), 0.05f);
+}
+
+// The drive model in the Bullet world: a governed motor holds its top speed, a torque against
+// the roll brakes far harder than the motor pulls and then drives the car backwards, no faster
+// than the reverse top speed.
+TEST_F(PhysicsTest, AGovernedMotorHoldsItsTopSpeedAndATorqueAgainstTheRollBrakes) {
+  FlatTerrain();
+  SceneObject& car = Car({0, 1.2f, 0});
+  auto& rb = *car.Get<RigidBody>();
+  for (PhysicsWheel* w : Wheels(car)) {
+    PhysicsWheel::Def d = w->Settings();
+    d.topSpeed = 10;
+    d.reverseTopSpeed = 3;
+    d.torqueFadeStart = 0.5f;
+    d.counterBrake = 4;
+    w->SetSettings(d);
+  }
+  Steps(50);
+  // 4 × 300 N·m / 0.35 m on 1200 kg: 2.86 m/s² up to 5 m/s.
+  for (PhysicsWheel* w : Wheels(car)) w->SetMotorTorque(300);
+  float fastest = 0;
+  for (int i = 0; i < 500; ++i) {
+    Steps(1);
+    fastest = std::max(fastest, rb.Velocity().z);
+  }
+  EXPECT_LE(fastest, 10.0f);
+  EXPECT_GT(rb.Velocity().z, 9.9f);
+
+  // Against the roll: 4 × 2.86 m/s² of brake stops 10 m/s in under a second (the motor alone
+  // would take 3.5 s).
+  for (PhysicsWheel* w : Wheels(car)) w->SetMotorTorque(-300);
+  int steps = 0;
+  while (rb.Velocity().z > 0.5f && steps < 500) {
+    Steps(1);
+    ++steps;
+  }
+  EXPECT_LT(steps, 50);
+  float fastestBack = 0;
+  for (int i = 0; i < 500; ++i) {
+    Steps(1);
+    fastestBack = std::max(fastestBack, -rb.Velocity().z);
+  }
+  EXPECT_LE(fastestBack, 3.0f);
+  EXPECT_GT(-rb.Velocity().z, 2.9f);
+}
+
+// The steering servo turns the wheel, and the wheel's pose, at its rate towards the commanded
+// angle.
+TEST_F(PhysicsTest, TheWheelTurnsTowardsItsCommandedAngleAtTheServosRate) {
+  FlatTerrain();
+  SceneObject& car = Car({0, 1.2f, 0});
+  PhysicsWheel& front = *Wheels(car)[1];
+  PhysicsWheel::Def d = front.Settings();
+  d.steerRate = 50;  // 1° a step
+  front.SetSettings(d);
+  Steps(50);
+  front.SetSteerAngle(20);
+  Steps(10);
+  EXPECT_NEAR(front.CurrentSteerAngle(), 10, 1e-3f);
+  Vec3 p;
+  Quat q;
+  front.GetWorldPose(p, q);
+  EXPECT_NEAR(Cross(car.GetTransform().Right(), q * Vec3::Right()).y, std::sin(10 * kDegToRad),
+              1e-3f);
+  Steps(20);
+  EXPECT_NEAR(front.CurrentSteerAngle(), 20, 1e-3f);
 }
 
 struct SteerCase {

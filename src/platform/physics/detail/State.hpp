@@ -144,6 +144,7 @@ struct WheelState {
   bool pending = true;
   bool grounded = false;
   bool posed = false;  // pose below comes from a step
+  float steer = 0;     // degrees: the angle the servo has turned the wheel to
   Vec3 position;
   Quat rotation;
   Vec3 groundPoint;

@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
+#include "platform/physics/WheelDrive.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"
 
 namespace pw::physics_detail {
@@ -92,6 +93,7 @@ void WorldImpl::DetachWheel(WheelState& w) {
   w.index = -1;
   w.grounded = false;
   w.posed = false;
+  w.steer = 0;
 }
 
 void WorldImpl::RebuildVehicle(BodyState& b) {
@@ -143,11 +145,12 @@ void WorldImpl::PrepareVehicles(float dt) {
   for (BodyState* b : bodies) {
     if (!b->vehicle || !b->vehicle->inWorld) continue;
     btRaycastVehicle& v = *b->vehicle->vehicle;
+    const btRigidBody& chassis = *b->body;
+    const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
     for (WheelState* w : b->vehicle->wheels) {
       const PhysicsWheel::Def& d = w->component->Settings();
       btWheelInfo& info = v.getWheelInfo(w->index);
-      float radius = std::max(0.01f, d.radius);
-      info.m_wheelsRadius = radius;
+      info.m_wheelsRadius = std::max(0.01f, d.radius);
       info.m_suspensionRestLength1 = d.restLength;
       info.m_maxSuspensionTravelCm = d.travel * 100.0f;  // Bullet wants centimetres
       info.m_suspensionStiffness = d.stiffness;
@@ -156,10 +159,18 @@ void WorldImpl::PrepareVehicles(float dt) {
       info.m_maxSuspensionForce = d.maxSuspensionForce;
       info.m_frictionSlip = d.frictionSlip;
       info.m_rollInfluence = d.rollInfluence;
-      v.setSteeringValue(d.steerAngle * kDegToRad, w->index);
-      v.applyEngineForce(d.motorTorque / radius, w->index);
-      // Bullet's brake is the most impulse the wheel may take in one step.
-      v.setBrake(std::fabs(d.brakeTorque) / radius * dt, w->index);
+      // How fast the wheel's mount moves the way the wheel points (a positive angle turns the
+      // wheel from the car's +z towards its +x).
+      const float steer = w->steer * kDegToRad;
+      const btVector3 heading = basis * btVector3(std::sin(steer), 0, std::cos(steer));
+      const btVector3 mount = basis * info.m_chassisConnectionPointCS;
+      const float rolling = chassis.getVelocityInLocalPoint(mount).dot(heading);
+      w->steer = SteerTowards(d, w->steer, d.steerAngle, std::fabs(rolling), dt);
+      v.setSteeringValue(w->steer * kDegToRad, w->index);
+      const WheelForces forces = DriveForces(d, d.motorTorque, rolling);
+      v.applyEngineForce(forces.drive, w->index);
+      // Bullet brakes only a wheel without engine force, with at most this impulse a step.
+      v.setBrake(forces.brake * dt, w->index);
     }
   }
 }
