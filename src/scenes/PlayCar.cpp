@@ -31,17 +31,24 @@ namespace {
 // [SECTION] tuning of the car
 // The car is small (a 1.16 m wheelbase) and heavy: the loop's push of 250 000 N gives it
 // 12.5 m/s² more while its skid touches the track, so full throttle from the start meets the
-// field's loop (radius 11 m, 45 m ahead) at about 28 m/s and leaves it at about 46 m/s. Its root
-// sits kRideHeight above the ground when parked (the model's origin is on the ground), so the
-// centre of mass that AddDownforce puts 1 m below the root lies at road level: at full lock on
-// flat ground it leans less than a degree. It starts at the reset point, facing +z, and drops
-// from there to the ground (kRideHeight under the reset point would make that drop nil).
+// field's loop (radius 11 m, 45 m ahead) at about 25 m/s and leaves it at about 31 m/s, above
+// the top speed, which the motor takes back within a second. Its root sits kRideHeight above
+// the ground when parked (the model's origin is on the ground), so the centre of mass that
+// AddDownforce puts 1 m below the root lies at road level: at full lock on flat ground it leans
+// less than a degree. It starts at the reset point, facing +z, and drops from there to the
+// ground (kRideHeight under the reset point would make that drop nil).
 constexpr pw::Vec3 kStart = ResetPosition::kResetPoint;
 constexpr float kRideHeight = 1.0f;
 constexpr float kMass = 20000.0f;           // kg
 constexpr float kDriveAcceleration = 9.0f;  // m/s² at full throttle, all four wheels driven
 constexpr float kMaxMotorTorque = kDriveAcceleration * kMass * CarModel::kWheelRadius / 4;
 constexpr float kMaxSteeringAngle = -26.0f;  // degrees; negative: positive angles turn left
+// The wheels' drive: a top speed that crosses the 200 m field in about seven seconds, a slow
+// reverse, and a brake (the torque against the roll) that stops the car sooner and shorter
+// than letting go, which coasts on the controller's drag of 2 (about 13 m from top speed).
+constexpr float kTopSpeed = 28.0f;           // m/s
+constexpr float kReverseTopSpeed = 10.0f;    // m/s
+constexpr float kBrakeDeceleration = 45.0f;  // m/s², all four wheels braking
 constexpr pw::PhysicsWheel::Def kWheel{
     .radius = CarModel::kWheelRadius,
     .restLength = 0.35f,
@@ -52,6 +59,17 @@ constexpr pw::PhysicsWheel::Def kWheel{
     .maxSuspensionForce = 1.0e6f,  // N per wheel: room for v²/R + 20 in a loop
     .frictionSlip = 2.2f,
     .rollInfluence = 0.08f,
+    .topSpeed = kTopSpeed,
+    .reverseTopSpeed = kReverseTopSpeed,
+    .torqueFadeStart = 0.85f,
+    .counterBrake = kBrakeDeceleration / kDriveAcceleration,
+    .standstillSpeed = 0.5f,
+    // A key turns the wheels to full lock in about 0.3 s and they come back twice as fast; the
+    // lock halves at 10 m/s and is a ninth at top speed, a circle of about 45 m (3.5 g, within
+    // the grip that four gravities of downforce give).
+    .steerRate = 90.0f,
+    .steerReturnRate = 180.0f,
+    .halfLockSpeed = 10.0f,
 };
 // Sag of the springs under the car's own gravity plus AddDownforce's three more.
 constexpr float kSag = 4.0f * 9.81f / (4.0f * kWheel.stiffness);

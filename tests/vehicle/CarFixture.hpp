@@ -33,8 +33,9 @@ class CarFixture : public GameFixture {
     meow.clip = "meow";
     pw::SceneObject& ground = w.CreateObject("Terrain");
     ground.SetTag("Terrain");
-    const int n = 41;
-    ground.GetTransform().SetPosition({-100, kGround, -100});
+    // 400 m square: room for a circle at top speed round the reset point.
+    const int n = 81;
+    ground.GetTransform().SetPosition({-200, kGround, -200});
     ground.Add<pw::HeightfieldCollider>(pw::HeightfieldCollider::Def{
         .columns = n, .rows = n, .heights = std::vector<float>(n * n, 0.0f), .spacing = 5});
     PlaySceneRefs refs;
