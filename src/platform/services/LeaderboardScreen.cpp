@@ -23,8 +23,8 @@ constexpr float kRankX = 0.07f, kRankW = 0.12f;
 constexpr float kNameX = 0.24f, kNameW = 0.46f;
 constexpr float kScoreX = 0.7f, kScoreW = 0.2f;
 constexpr Color kStripe{1, 1, 1, 0.06f};
-constexpr Color kOwnStripe{1, 0.85f, 0.2f, 0.2f};
-constexpr size_t kNameChars = 18;  // longer names end in "..."
+constexpr Color kOwnStripe{0.62f, 0.5f, 1, 0.3f};  // a lighter violet under yellow text
+constexpr size_t kNameChars = 18;                  // longer names end in "..."
 
 // At most kNameChars characters of a UTF-8 name.
 std::string Shortened(const std::string& name) {

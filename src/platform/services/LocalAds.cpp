@@ -171,7 +171,9 @@ void LocalAds::Draw(Gui& gui) {
   gui.Label(overlay::Within(panel, 0, kTitleY, 1, kTitleH), testMode_ ? "TEST ADVERT" : "ADVERT",
             overlay::Text(kTitleSize * panel.height, TextAlign::Center, overlay::kTitleColor));
   DrawProgress(gui, overlay::Within(panel, kBarX, kBarY, kBarW, kBarH));
-  gui.Label(overlay::Within(panel, 0, kNoteY, 1, kNoteH), "THE GAME GOES ON IN A MOMENT",
+  // Whoever waits for the result waits for a reward (the rewarded videos); the others are breaks.
+  gui.Label(overlay::Within(panel, 0, kNoteY, 1, kNoteH),
+            done_ ? "WATCH TO THE END FOR YOUR REWARD" : "THE GAME GOES ON IN A MOMENT",
             overlay::Text(kNoteSize * panel.height, TextAlign::Center, overlay::kHintColor));
 
   const Rect badge{kCornerMargin * h, kCornerMargin * h, kCornerSide * h, kCornerSide * h};

@@ -186,6 +186,8 @@ TEST_F(LocalAdsTest, TheAdvertCountsDownFromFiveAndFinishesByItself) {
   ads->Show("GameOver3Android", Collect());
   Frames(1);
   EXPECT_NE(Find(DrawCmd::Op::Label, "TEST ADVERT"), nullptr);
+  EXPECT_NE(Find(DrawCmd::Op::Label, "WATCH TO THE END FOR YOUR REWARD"), nullptr)
+      << "a result is awaited";
   const DrawCmd* close = Find(DrawCmd::Op::Button, "ui_close");
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->rect, LocalAds::CloseButton(1920, 1080));
@@ -223,6 +225,8 @@ TEST_F(LocalAdsTest, TheAdvertHidesTheGameBeneathAndNamesNoPlacement) {
   EXPECT_EQ(list[cover].tint, Color::White()) << "a tint would let the game show through";
   EXPECT_LT(at(DrawCmd::Op::Texture, "ui_panel"), at(DrawCmd::Op::Label, "ADVERT"));
   EXPECT_GT(at(DrawCmd::Op::Label, "ADVERT"), cover);
+  EXPECT_LT(at(DrawCmd::Op::Label, "THE GAME GOES ON IN A MOMENT"), list.size())
+      << "no result is awaited: a break, not a reward";
   for (const DrawCmd& c : list)
     EXPECT_EQ(c.text.find("Android"), std::string::npos)
         << "a placement name on screen: " << c.text;
