@@ -74,6 +74,7 @@ void GUI_GameOver::OnGui(pw::Gui& gui) {
   if (!GUI_Countdown::ShowGameOverGUI) return;
   DrawScreen(gui, w, h);
   DrawWatchAdBar(gui, w, h);
+  DrawScoreLabel(gui, w, h);
 }
 
 void GUI_GameOver::DrawScreen(pw::Gui& gui, int w, int h) {
@@ -109,6 +110,21 @@ void GUI_GameOver::DrawWatchAdBar(pw::Gui& gui, int w, int h) {
   MyStyleCenter->textColor = pw::Color::White();
   gui.color = pw::Color::White();
   gui.Label(GuiPosition7, WatchAdString, *MyStyleCenter);
+}
+
+// "SCORE" in the band between the top of the screen and the score's line, outlined like the
+// score so that it reads on any background. The shared centre style is given back as the
+// bottom label left it.
+void GUI_GameOver::DrawScoreLabel(pw::Gui& gui, int w, int h) {
+  const pw::TextStyle kept = *MyStyleCenter;
+  const float quotient = static_cast<float>(h) / kScoreLabelDivisor;
+  const float scoreTop =
+      GuiPosition1_2.y + (GuiPosition1_2.height - static_cast<float>(HudText::BaseSize(h))) * 0.5f;
+  MyStyleCenter->fontSize = static_cast<int>(quotient);
+  OutlineGUI2::DrawOutline(gui, {0, 0, static_cast<float>(w), scoreTop}, kScoreLabel,
+                           *MyStyleCenter, pw::Color::Red(), pw::Color::Yellow(),
+                           quotient / kOutlineDivisor);
+  *MyStyleCenter = kept;
 }
 
 }  // namespace purrwagon

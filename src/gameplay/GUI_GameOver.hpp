@@ -19,6 +19,10 @@ class GUI_GameOver final : public pw::Component, public HudCommon {
   static constexpr float kStepSeconds = 1.0f;  // the bottom label's alternation
   static constexpr const char* kWatchAd = ">>> WATCH AD <<<";
   static constexpr const char* kSupport = "TO SUPPORT THIS GAME";
+  // The word over the score that GUI_Score draws at the top of this screen.
+  static constexpr const char* kScoreLabel = "SCORE";
+  static constexpr float kScoreLabelDivisor = 22.5f;  // font size H / 22.5
+  static constexpr float kOutlineDivisor = 25.0f;     // outline: that quotient / 25, as elsewhere
   // The thank-you pair is drawn once per screen, one text from each list.
   static constexpr std::array<const char*, 5> kThanks = {"THANKS FOR YOUR SUPPORT!", "MANY THANKS!",
                                                          "GRATEFUL FOR YOUR SUPPORT!",
@@ -56,6 +60,7 @@ class GUI_GameOver final : public pw::Component, public HudCommon {
   void OnTap(pw::Vec2 t, float w, float band);
   void DrawScreen(pw::Gui& gui, int w, int h);
   void DrawWatchAdBar(pw::Gui& gui, int w, int h);
+  void DrawScoreLabel(pw::Gui& gui, int w, int h);
 };
 
 }  // namespace purrwagon

@@ -8,6 +8,7 @@
 #include "GameFixture.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_GameOver.hpp"
+#include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
 #include "platform/services/LocalGamesService.hpp"
 #include "scenes/Scenes.hpp"
@@ -105,6 +106,27 @@ TEST_F(GameOverScreenTest, TheLayoutOnAFullHdScreen) {
   EXPECT_EQ(label[0].size, 48);
   EXPECT_EQ(label[0].color, Color::White());
   EXPECT_EQ(label[0].tint, Color::White());
+}
+
+TEST_F(GameOverScreenTest, TheScoreAtTheTopIsLabelledAboveItsLine) {
+  GameOverScreen();
+  GUI_Score::Score = 37;
+  Frame();
+  auto label = Outlined("SCORE", 1080.0f / 22.5f / 25.0f);
+  EXPECT_EQ(label.size, 48);
+  EXPECT_EQ(label.align, pw::TextAlign::Center);
+  auto score = Labels("37");
+  ASSERT_EQ(score.size(), 5u) << "the score itself, outlined, as before";
+  EXPECT_FLOAT_EQ(score[4].rect.y, 21.6f);
+  EXPECT_EQ(score[4].size, 72);
+  // The word fills the band from the top of the screen to the top of the score's line.
+  EXPECT_FLOAT_EQ(label.rect.y, 0);
+  EXPECT_FLOAT_EQ(label.rect.y + label.rect.height, 21.6f + (154 - 72) / 2.0f);
+  // The shared centre style is left as the bottom label leaves it.
+  EXPECT_EQ(Screen().MyStyleCenter->fontSize, 48);
+  EXPECT_EQ(Screen().MyStyleCenter->textColor, Color::White());
+  EndGame();
+  EXPECT_TRUE(Labels("SCORE").empty()) << "not in the time-up phase";
 }
 
 TEST_F(GameOverScreenTest, TheBottomLabelAlternatesAndThanksThePlayerAfterTheReward) {

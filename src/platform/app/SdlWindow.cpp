@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/app/ContextChoice.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/GlRenderer.hpp"
@@ -137,8 +138,11 @@ SdlWindow::SdlWindow(Config config, Log& log) : config_(std::move(config)), log_
     return;
   }
   videoUp_ = true;
-  if (!(config_.gles ? false : CreateWindowAndContext(false)) && !CreateWindowAndContext(true))
-    return;
+  const ContextDriver driver{[this](const ContextAttempt& a) { return CreateWindowAndContext(a); },
+                             [this] { CloseWindow(); }, [] { return SoftwareRasterizer(); }};
+  const ContextChoice choice =
+      ChooseContext(config_.gles, config_.samples, config_.samplesInSoftware, driver);
+  if (!choice.opened) return;
   // Vsync is a bonus: under Xvfb it cannot be set at all, and the fps cap paces the frames.
   if (SDL_GL_SetSwapInterval(config_.fpsCap > 0 ? 1 : 0) != 0) SDL_GL_SetSwapInterval(0);
   auto renderer = std::make_unique<GlRenderer>(gles_, log_);
@@ -152,18 +156,27 @@ SdlWindow::SdlWindow(Config config, Log& log) : config_(std::move(config)), log_
   if (config_.fullscreen) SetFullscreen(true);
   log_.Info(std::string("window ") + std::to_string(drawW_) + "x" + std::to_string(drawH_) +
             (gles_ ? ", GLES 3.0 context: " : ", GL 3.3 core context: ") +
-            renderer_->Description());
+            renderer_->Description() + ", " +
+            (choice.opened->samples > 0 ? "multisampling " + std::to_string(samples_) + "x"
+                                        : choice.edges));
 }
 
 SdlWindow::~SdlWindow() {
   renderer_.reset();  // while its context is current
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
-  if (context_) SDL_GL_DeleteContext(context_);
-  if (window_) SDL_DestroyWindow(window_);
+  CloseWindow();
   if (videoUp_) SDL_QuitSubSystem(kSubsystems);
 }
 
-bool SdlWindow::CreateWindowAndContext(bool gles) {
+void SdlWindow::CloseWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+}
+
+bool SdlWindow::CreateWindowAndContext(const ContextAttempt& attempt) {
+  const bool gles = attempt.gles;
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                       gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -171,20 +184,29 @@ bool SdlWindow::CreateWindowAndContext(bool gles) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attempt.samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attempt.samples);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(config_.width, 64), std::max(config_.height, 64), flags);
   if (window_) context_ = SDL_GL_CreateContext(window_);
   if (!window_ || !context_) {
-    log_.Warning(std::string(gles ? "GLES 3.0" : "OpenGL 3.3 core") +
-                 " context unavailable: " + SDL_GetError());
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    context_ = nullptr;
+    std::string what = std::string(gles ? "GLES 3.0" : "OpenGL 3.3 core") + " context";
+    if (attempt.samples > 0)  // the next attempt is the same context without it
+      log_.Info(what + " with " + std::to_string(attempt.samples) +
+                "x multisampling unavailable: " + SDL_GetError());
+    else
+      log_.Warning(what + " unavailable: " + SDL_GetError());
+    CloseWindow();
     return false;
   }
   gles_ = gles;
   SDL_GL_MakeCurrent(window_, context_);
+  // What the driver really gave, which may differ from what was asked for.
+  int buffers = 0, samples = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+  samples_ = buffers > 0 ? samples : 0;
   KeepWindowLibrariesLoaded();
   return true;
 }

@@ -1,7 +1,8 @@
 // SdlWindow: the windowed backend. An SDL2 window with an OpenGL 3.3 core context (GLES 3.0 when
-// core is refused), high-DPI aware: the GUI works in drawable pixels. Keyboard, mouse (touch 0),
-// touch fingers (touches 1 … 9) and gamepads become the world's input; frames are drawn by the
-// GL renderer and paced by an fps cap, since vsync cannot be relied on.
+// core is refused), multisampled 4x where a GPU driver offers it and single-sampled where not,
+// high-DPI aware: the GUI works in drawable pixels. Keyboard, mouse (touch 0), touch fingers
+// (touches 1 … 9) and gamepads become the world's input; frames are drawn by the GL renderer and
+// paced by an fps cap, since vsync cannot be relied on.
 #pragma once
 
 #include <chrono>
@@ -19,6 +20,7 @@ namespace pw {
 
 class GlRenderer;
 class Log;
+struct ContextAttempt;
 
 class SdlWindow final : public Backend {
  public:
@@ -28,6 +30,8 @@ class SdlWindow final : public Backend {
     int fpsCap = 60;  // frames per second at most; 0: uncapped
     std::string title = "PURRWAGON";
     bool gles = false;  // ask for GLES 3.0 straight away (tests of the phone shaders)
+    int samples = 4;    // multisampling for smooth edges, where the driver offers it; 0: off
+    bool samplesInSoftware = false;  // multisample on a renderer that draws on the CPU too
   };
 
   // Opens the window and its context; check Ok() (the reason is logged on failure).
@@ -51,12 +55,15 @@ class SdlWindow final : public Backend {
   void SetFullscreen(bool on);
   bool Fullscreen() const { return fullscreen_; }
   bool Gles() const { return gles_; }
+  // Samples per pixel of the window's framebuffer; 0 when the driver offered no multisampling.
+  int Samples() const { return samples_; }
   int DrawableWidth() const { return drawW_; }
   int DrawableHeight() const { return drawH_; }
   GlRenderer& Renderer() { return *renderer_; }
 
  private:
-  bool CreateWindowAndContext(bool gles);
+  bool CreateWindowAndContext(const ContextAttempt& attempt);
+  void CloseWindow();
   void SetIcon();
   void UpdateDrawableSize(World* world);
   void HandleKey(World& world, const SDL_Event& e);
@@ -70,6 +77,7 @@ class SdlWindow final : public Backend {
   void* context_ = nullptr;
   bool videoUp_ = false;
   bool gles_ = false;
+  int samples_ = 0;
   bool fullscreen_ = false;
   bool suspended_ = false;
   bool minimised_ = false;

@@ -80,6 +80,14 @@ struct GlRenderer::Impl {
   bool anyFailed = false;
 };
 
+bool SoftwareRasterizer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    if (renderer.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
 GlRenderer::GlRenderer(bool gles, Log& log) : impl_(std::make_unique<Impl>(gles, log)) {}
 
 GlRenderer::~GlRenderer() {
@@ -118,6 +126,73 @@ void GlRenderer::Render(World& world, int width, int height) {
   impl_->last = {impl_->stats.drawCalls, impl_->stats.triangles};
 }
 
+namespace {
+
+// The off-screen target of a capture: colour and depth of one tile, multisampled like the window
+// when `samples` > 0, with a single-sampled colour buffer that the samples are resolved into and
+// that the pixels are read from.
+class CaptureTarget {
+ public:
+  CaptureTarget(int width, int height, int samples) : width_(width), height_(height) {
+    glGenFramebuffers(2, fbo_);
+    glGenRenderbuffers(3, rb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
+    ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples > 0) {
+      multisampled_ = true;
+      glBindRenderbuffer(GL_RENDERBUFFER, rb_[2]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_[1]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[2]);
+      ok_ = ok_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]);
+  }
+  ~CaptureTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, fbo_);
+    glDeleteRenderbuffers(3, rb_);
+  }
+  CaptureTarget(const CaptureTarget&) = delete;
+  bool Ok() const { return ok_; }
+
+  void BindForDrawing() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]); }
+  // The bottom-left w × h pixels drawn since BindForDrawing, resolved, top row last (GL order).
+  void Read(int w, int h, std::vector<uint8_t>& out) const {
+    if (multisampled_) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[0]);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_[1]);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[1]);
+    }
+    out.resize(static_cast<size_t>(width_) * height_ * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  }
+
+ private:
+  int width_, height_;
+  GLuint fbo_[2] = {0, 0}, rb_[3] = {0, 0, 0};
+  bool ok_ = false, multisampled_ = false;
+};
+
+// Samples per pixel of the window's framebuffer.
+int DefaultFramebufferSamples() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint samples = 0, most = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  return std::clamp(static_cast<int>(samples), 0, static_cast<int>(most));
+}
+
+}  // namespace
+
 Image GlRenderer::Capture(World& world, int width, int height, int scale) {
   scale = std::clamp(scale, 1, 20);
   const int fullW = width * scale, fullH = height * scale;
@@ -125,42 +200,32 @@ Image GlRenderer::Capture(World& world, int width, int height, int scale) {
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
   const int tileMax = std::clamp(static_cast<int>(maxRb), 256, 4096);
   const int tileW = std::min(fullW, tileMax), tileH = std::min(fullH, tileMax);
+  // Edges as smooth as in the window; an enlarged capture is smooth already, and its tiles
+  // would cost many times the memory multisampled.
+  const int samples = scale == 1 ? DefaultFramebufferSamples() : 0;
 
-  GLuint fbo = 0, rb[2] = {0, 0};
-  glGenFramebuffers(1, &fbo);
-  glGenRenderbuffers(2, rb);
-  glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, tileW, tileH);
-  glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, tileW, tileH);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
-  Image out;
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    out = Image(fullW, fullH);
-    std::vector<uint8_t> buf(static_cast<size_t>(tileW) * tileH * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    for (int ty = 0; ty < fullH; ty += tileH)
-      for (int tx = 0; tx < fullW; tx += tileW) {
-        int w = std::min(tileW, fullW - tx), h = std::min(tileH, fullH - ty);
-        glViewport(0, 0, w, h);
-        impl_->DrawFrame(world, fullW, fullH, gl::TileMatrix(tx, ty, w, h, fullW, fullH));
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buf.data());
-        // GL rows run bottom-up; the image's top-down.
-        for (int r = 0; r < h; ++r) {
-          uint8_t* dst = out.Pixel(tx, fullH - 1 - (ty + r));
-          std::copy_n(&buf[static_cast<size_t>(r) * w * 4], static_cast<size_t>(w) * 4, dst);
-        }
-      }
-    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-  } else {
+  CaptureTarget target(tileW, tileH, samples);
+  if (!target.Ok()) {
     impl_->log.Error("screen capture: off-screen target of " + std::to_string(tileW) + "x" +
                      std::to_string(tileH) + " unavailable");
+    return {};
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteRenderbuffers(2, rb);
+  Image out(fullW, fullH);
+  std::vector<uint8_t> buf;
+  for (int ty = 0; ty < fullH; ty += tileH)
+    for (int tx = 0; tx < fullW; tx += tileW) {
+      int w = std::min(tileW, fullW - tx), h = std::min(tileH, fullH - ty);
+      target.BindForDrawing();
+      glViewport(0, 0, w, h);
+      impl_->DrawFrame(world, fullW, fullH, gl::TileMatrix(tx, ty, w, h, fullW, fullH));
+      target.Read(w, h, buf);
+      // GL rows run bottom-up; the image's top-down.
+      for (int r = 0; r < h; ++r) {
+        uint8_t* dst = out.Pixel(tx, fullH - 1 - (ty + r));
+        std::copy_n(&buf[static_cast<size_t>(r) * w * 4], static_cast<size_t>(w) * 4, dst);
+      }
+    }
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
   return out;
 }
 

@@ -21,6 +21,10 @@ struct RenderStats {
   int triangles = 0;
 };
 
+// True when the current GL context draws on the CPU (Mesa's llvmpipe and softpipe and the
+// like), where every pixel and every sample costs processor time.
+bool SoftwareRasterizer();
+
 class GlRenderer {
  public:
   // `gles`: the context is GLES 3.0 (shaders get the ES version line).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gui/OverlayLook.hpp"
 #include "platform/render/Noise.hpp"
 #include "platform/render/Paint.hpp"
 #include "platform/render/ProceduralTextures.hpp"
@@ -110,6 +111,28 @@ Image Bar(bool chevrons, Color top, Color bottom, Color rim) {
   return img;
 }
 
+// [SECTION] the platform's overlays (adverts, the leaderboard)
+
+// A panel of kPanelAspect: opaque, dark violet, lighter at the top, with a warm rim.
+Image OverlayPanel() {
+  const int w = 896, h = static_cast<int>(std::lround(w / overlay::kPanelAspect));
+  Image img(w, h);
+  const float cx = w * 0.5f, cy = h * 0.5f, r = 44;
+  Fill(img, RoundRect(cx, cy, cx - 2, cy - 2, r), [&](float, float y) {
+    return Mix(Color{0.22f, 0.14f, 0.46f, 1}, Color{0.10f, 0.06f, 0.24f, 1}, y / h);
+  });
+  Fill(img, Outline(RoundRect(cx, cy, cx - 6, cy - 6, r - 4), 2.5f), Color{1.0f, 0.8f, 0.25f, 1});
+  return img;
+}
+
+// The round close button: a disc with a white cross.
+Image CloseIcon() {
+  Image img = ButtonDisc({1.0f, 0.8f, 0.25f, 0.95f});
+  const float a = kIcon * 0.34f, b = kIcon * 0.66f, half = kIcon * 0.055f;
+  Ink(img, Union(Segment(a, a, b, b, half), Segment(a, b, b, a, half)));
+  return img;
+}
+
 Image AppIcon() {
   const float s = 64;
   Image img(64, 64);
@@ -185,7 +208,17 @@ Image Gui(const std::string& name) {
   if (name == "furbar")
     return Bar(true, {0.36f, 0.16f, 0.6f, 0.85f}, {0.16f, 0.06f, 0.32f, 0.85f}, {1, 1, 1, 0.6f});
   if (name == "watchadbar") return Bar(false, {1, 1, 1, 1}, {0.78f, 0.78f, 0.8f, 1}, {1, 1, 1, 1});
-  if (name == "ui_dim") return Image(4, 4, {0, 0, 0, 0.6f});
+  if (name == "ui_dim") return Image(4, 4, {0, 0, 0, 0.88f});
+  if (name == "ui_cover") {  // opaque: nothing of the game shows through
+    Image img(4, 64);
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        img.Set(x, y, Mix(Color{0.12f, 0.07f, 0.28f, 1}, Color{0.03f, 0.02f, 0.08f, 1}, y / 63.0f));
+    return img;
+  }
+  if (name == "ui_panel") return OverlayPanel();
+  if (name == "ui_close") return CloseIcon();
+  if (name == "ui_disc") return ButtonDisc({1.0f, 0.8f, 0.25f, 0.95f});
   if (name == "arrow_right") return ArrowIcon(0);
   if (name == "arrow_down") return ArrowIcon(90);
   if (name == "arrow_left") return ArrowIcon(180);

@@ -19,8 +19,11 @@ Image Grass(int size = 256);
 Image Track(int size = 128);
 
 // GUI pictures: "arrow", "leaderboard", "lefthanded", "righthanded", "furbar", "watchadbar",
-// "ui_dim", the on-screen driving icons "arrow_left", "arrow_right", "arrow_up", "arrow_down",
-// "camera", and the application "icon". Empty image for any other name.
+// the on-screen driving icons "arrow_left", "arrow_right", "arrow_up", "arrow_down", "camera",
+// the application "icon", and the overlays' "ui_dim" (a strong translucent black), "ui_cover"
+// (opaque), "ui_panel" (an opaque rounded panel, OverlayLook's kPanelAspect wide to high),
+// "ui_close" (a round close button) and "ui_disc" (the same disc without the cross). Empty image
+// for any other name.
 Image Gui(const std::string& name);
 
 // Renderer helpers: "white" (1 × 1), "panel" (a rounded panel for 9-slicing), "blob" (a soft

@@ -1,6 +1,7 @@
-// The leaderboard screen: drawn by the platform over the game (dimmed), the top rows with ranks,
-// names and bests, the player's own row highlighted (also below the top rows), and a hint.
-// A tap anywhere, Escape or the gamepad's back button closes it.
+// The leaderboard screen: drawn by the platform over the game (strongly dimmed), an opaque panel
+// with the title, the top rows with ranks, names and bests, the player's own row highlighted
+// (also below the top rows), a close button and a hint. A tap anywhere, Escape or the gamepad's
+// back button closes it.
 #pragma once
 
 #include "platform/core/Backends.hpp"
@@ -23,7 +24,9 @@ class LeaderboardScreen final : public Overlay {
   void Draw(Gui& gui) override;
 
  private:
-  void DrawRow(Gui& gui, const LeaderboardRow& row, float y, float rowHeight, bool own) const;
+  // One row at `y` (a fraction of the panel's height); striped rows get a faint band.
+  void DrawRow(Gui& gui, Rect panel, const LeaderboardRow& row, float y, bool own,
+               bool striped) const;
 
   LeaderboardTable table_;
   bool open_ = false;

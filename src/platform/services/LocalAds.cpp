@@ -7,6 +7,7 @@
 
 #include "platform/core/World.hpp"
 #include "platform/gui/Gui.hpp"
+#include "platform/gui/OverlayLook.hpp"
 
 namespace pw {
 
@@ -19,12 +20,14 @@ constexpr std::array<const char*, 8> kPlacements = {
     "GameOver10Android", "GameOver12Android", "rewardedVideoAndroid", "UnlockFurAndroid",
 };
 
-TextStyle Style(float size) {
-  TextStyle s;
-  s.fontSize = std::max(1, static_cast<int>(size));
-  s.align = TextAlign::Center;
-  return s;
-}
+// The advert on screen: corners in fractions of the screen height, the rest of its panel.
+constexpr float kCornerSide = 0.1f, kCornerMargin = 0.03f;
+constexpr float kPanelHeight = 0.56f;
+constexpr float kTitleY = 0.14f, kTitleH = 0.3f, kTitleSize = 0.17f;
+constexpr float kBarX = 0.12f, kBarY = 0.56f, kBarW = 0.76f, kBarH = 0.045f;
+constexpr float kNoteY = 0.66f, kNoteH = 0.14f, kNoteSize = 0.065f;
+constexpr float kCountSize = 0.055f;
+constexpr Color kBarTrack{0, 0, 0, 0.45f};
 
 }  // namespace
 
@@ -131,7 +134,7 @@ void LocalAds::Deliver(const std::string& placement, std::function<void(AdResult
 
 // [SECTION] the advert on screen
 Rect LocalAds::CloseButton(float width, float height) {
-  const float side = 0.1f * height, margin = 0.03f * height;
+  const float side = kCornerSide * height, margin = kCornerMargin * height;
   return {width - side - margin, margin, side, side};
 }
 
@@ -157,17 +160,38 @@ void LocalAds::Update(World& world, float realDt) {
   }
 }
 
+// Opaque over the whole game; the placement's name goes to the trace only, never on screen.
 void LocalAds::Draw(Gui& gui) {
   const float w = static_cast<float>(gui.ScreenWidth());
   const float h = static_cast<float>(gui.ScreenHeight());
   const Color saved = std::exchange(gui.color, Color::White());
-  gui.DrawTexture({0, 0, w, h}, "ui_dim");
-  gui.Label({0, 0.30f * h, w, 0.12f * h}, testMode_ ? "TEST ADVERT" : "ADVERT", Style(0.09f * h));
-  gui.Label({0, 0.46f * h, w, 0.08f * h}, placement_, Style(0.05f * h));
+  overlay::Backdrop(gui, /*opaque=*/true);
+  const Rect panel = overlay::PanelRect(gui, kPanelHeight);
+  overlay::Panel(gui, panel);
+  gui.Label(overlay::Within(panel, 0, kTitleY, 1, kTitleH), testMode_ ? "TEST ADVERT" : "ADVERT",
+            overlay::Text(kTitleSize * panel.height, TextAlign::Center, overlay::kTitleColor));
+  DrawProgress(gui, overlay::Within(panel, kBarX, kBarY, kBarW, kBarH));
+  // Whoever waits for the result waits for a reward (the rewarded videos); the others are breaks.
+  gui.Label(overlay::Within(panel, 0, kNoteY, 1, kNoteH),
+            done_ ? "WATCH TO THE END FOR YOUR REWARD" : "THE GAME GOES ON IN A MOMENT",
+            overlay::Text(kNoteSize * panel.height, TextAlign::Center, overlay::kHintColor));
+
+  const Rect badge{kCornerMargin * h, kCornerMargin * h, kCornerSide * h, kCornerSide * h};
+  gui.DrawTexture(badge, "ui_disc");
   int seconds = std::max(1, static_cast<int>(std::ceil(timeLeft_ - kEpsilon)));
-  gui.Label({0.03f * h, 0.03f * h, 0.1f * h, 0.1f * h}, std::to_string(seconds), Style(0.07f * h));
-  gui.Button(CloseButton(w, h), "X", Style(0.07f * h));  // its tap is read in Update
+  gui.Label(badge, std::to_string(seconds), overlay::Text(kCountSize * h));
+  gui.Button(CloseButton(w, h), "ui_close");  // its tap is read in Update
   gui.color = saved;
+}
+
+// How much of the advert has been watched, as a bar that fills up.
+void LocalAds::DrawProgress(Gui& gui, Rect bar) const {
+  const float watched = std::clamp(1 - timeLeft_ / kAdvertSeconds, 0.0f, 1.0f);
+  gui.color = kBarTrack;
+  gui.DrawTexture(bar, "white");
+  gui.color = overlay::kTitleColor;
+  gui.DrawTexture({bar.x, bar.y, bar.width * watched, bar.height}, "white");
+  gui.color = Color::White();
 }
 
 }  // namespace pw

@@ -1,4 +1,6 @@
-// The advertising client on this machine: a simulated advert drawn full-screen over the game.
+// The advertising client on this machine: a simulated advert drawn full-screen over the game,
+// opaque, with its title ("TEST ADVERT" in test mode), a bar filling up as it plays, the seconds
+// left and a close button; the placement's name is in the trace only.
 //
 // Readiness: an advert "loads" for kLoadSeconds of game frame time after initialisation and
 // after each advert closes; showing one uses it up. Show delivers exactly one result per call,
@@ -62,6 +64,7 @@ class LocalAds final : public AdsClient, public Overlay {
   void Tick(int generation);
   void Close(AdResult result);
   void Deliver(const std::string& placement, std::function<void(AdResult)> done, AdResult result);
+  void DrawProgress(Gui& gui, Rect bar) const;
 
   World& world_;
   Outcome outcome_;

@@ -149,6 +149,46 @@ TEST_F(SdlWindowTest, LargeCapturesAreTiledSeamlessly) {
       300 * k * k / 2);
 }
 
+TEST_F(SdlWindowTest, MultisampledEdgesAreSmoothInTheCaptureToo) {
+  // Pixels neither the clear colour nor red: the blended edges of a red box, which only
+  // multisampling makes.
+  auto blended = [](const Image& img) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        n += !Near(img.At(x, y), kClear, 0.03f) && !Near(img.At(x, y), Color::Red(), 0.03f);
+    return n;
+  };
+  camera->GetTransform().SetPosition({0, 0, -5});
+  auto red = Material::FromShader("Unlit/Color");
+  red->color = Color::Red();
+  SceneObject& tilted = world->CreateObject("Tilted");
+  tilted.Add<MeshRenderer>(std::make_shared<Mesh>(meshes::Box({2, 2, 2})), red);
+  tilted.GetTransform().SetRotation(Quat::Euler(0, 0, 30));
+  Frame();
+  EXPECT_EQ(window->Samples(), 0) << "no multisampling on a renderer that draws on the CPU";
+  Image hard = Capture();
+  EXPECT_EQ(blended(hard), 0);
+
+  // Asked for on this renderer too, the window gets 4 samples, and the capture resolves them.
+  window.reset();
+  SdlWindow::Config c;
+  c.width = 320;
+  c.height = 240;
+  c.fpsCap = 0;
+  c.samplesInSoftware = true;
+  window = std::make_unique<SdlWindow>(c, log);
+  ASSERT_TRUE(window->Ok());
+  EXPECT_EQ(window->Samples(), 4);
+  Frame();
+  Image smooth = Capture();
+  EXPECT_TRUE(Near(smooth.At(160, 120), Color::Red())) << "the box itself";
+  EXPECT_TRUE(Near(smooth.At(5, 5), kClear));
+  EXPECT_GT(blended(smooth), 100) << "its edges blend into the background";
+  const Image big = Capture(2);  // enlarged captures are single-sampled, and still work
+  EXPECT_TRUE(Near(big.At(320, 240), Color::Red()));
+}
+
 TEST_F(SdlWindowTest, EventsBecomeTheWorldsInput) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;

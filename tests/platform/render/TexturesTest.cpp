@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/OverlayLook.hpp"
 #include "platform/render/ProceduralTextures.hpp"
 #include "platform/render/TextureRegistry.hpp"
 
@@ -147,9 +148,11 @@ TEST_F(FurTest, FursTileSeamlessly) {
 TEST(TextureRegistry, EveryBuiltInBuildsLazilyAndDeterministically) {
   TextureRegistry a, b;
   std::vector<std::string> names = a.Names();
-  for (const char* required : {"BROWNY", "LEOPARD", "grass", "arrow", "leaderboard", "lefthanded",
-                               "righthanded", "furbar", "watchadbar", "ui_dim", "arrow_left",
-                               "arrow_right", "arrow_up", "arrow_down", "camera", "icon"})
+  for (const char* required :
+       {"BROWNY",      "LEOPARD",     "grass",      "arrow",      "leaderboard",
+        "lefthanded",  "righthanded", "furbar",     "watchadbar", "ui_dim",
+        "ui_cover",    "ui_panel",    "ui_close",   "ui_disc",    "arrow_left",
+        "arrow_right", "arrow_up",    "arrow_down", "camera",     "icon"})
     EXPECT_NE(std::find(names.begin(), names.end(), required), names.end()) << required;
   EXPECT_FALSE(a.Built("grass"));
   for (const auto& name : names) {
@@ -196,7 +199,7 @@ TEST(GuiTextures, IconsAreDrawnOnTransparentBackgrounds) {
   TextureRegistry r;
   for (const char* name :
        {"arrow", "leaderboard", "lefthanded", "righthanded", "arrow_left", "arrow_right",
-        "arrow_up", "arrow_down", "camera", "furbar", "watchadbar"}) {
+        "arrow_up", "arrow_down", "camera", "furbar", "watchadbar", "ui_close"}) {
     const Image& img = *r.Find(name);
     int clear = 0, solid = 0, bright = 0;
     for (int y = 0; y < img.height; ++y)
@@ -210,10 +213,14 @@ TEST(GuiTextures, IconsAreDrawnOnTransparentBackgrounds) {
     EXPECT_GT(solid, img.width * img.height / 4) << name;
     EXPECT_GT(bright, 0) << name << " has no light ink";
   }
-  // The dimmer is a uniform translucent black.
+  // The dimmer is a uniform translucent black, dark enough that the game's texts beneath an
+  // overlay no longer read; the cover hides them entirely.
   const Image& dim = *r.Find("ui_dim");
-  EXPECT_NEAR(dim.At(0, 0).a, 0.6f, 0.01f);
+  EXPECT_NEAR(dim.At(0, 0).a, 0.88f, 0.01f);
   EXPECT_EQ(dim.At(0, 0).r, 0);
+  const Image& cover = *r.Find("ui_cover");
+  for (int y = 0; y < cover.height; ++y)
+    for (int x = 0; x < cover.width; ++x) ASSERT_EQ(cover.At(x, y).a, 1.0f) << x << "," << y;
   // The arrows are one picture turned: left is right mirrored.
   const Image &left = *r.Find("arrow_left"), &right = *r.Find("arrow_right");
   float diff = 0;
@@ -222,6 +229,18 @@ TEST(GuiTextures, IconsAreDrawnOnTransparentBackgrounds) {
       diff += std::fabs(Lum(left, x, y) - Lum(right, left.width - 1 - x, y));
   EXPECT_LT(diff / (left.width * left.height), 0.02f);
   EXPECT_NE(left.Hash(), right.Hash());
+}
+
+TEST(GuiTextures, TheOverlayPanelIsOpaqueInsideItsRoundedCornersAndHasItsAspect) {
+  TextureRegistry r;
+  const Image& panel = *r.Find("ui_panel");
+  EXPECT_NEAR(static_cast<float>(panel.width) / panel.height, overlay::kPanelAspect, 0.01f);
+  EXPECT_EQ(panel.At(0, 0).a, 0) << "a rounded corner";
+  EXPECT_EQ(panel.At(panel.width - 1, panel.height - 1).a, 0);
+  // Everything a row of text can cover is opaque.
+  for (int y = panel.height / 10; y < panel.height * 9 / 10; y += 3)
+    for (int x = panel.width / 20; x < panel.width * 19 / 20; x += 3)
+      ASSERT_EQ(panel.At(x, y).a, 1.0f) << x << "," << y;
 }
 
 }  // namespace

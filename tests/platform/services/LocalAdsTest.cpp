@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.hpp"
 #include "platform/core/World.hpp"
+#include "platform/gui/OverlayLook.hpp"
 
 namespace pw {
 namespace {
@@ -147,7 +149,7 @@ TEST_P(AdOutcomeTest, DeliversExactlyTheExpectedResultOnce) {
   EXPECT_EQ(world->OverlayOpen(), c.drawn);
   if (c.drawn) {
     Frames(1);
-    EXPECT_NE(Find(DrawCmd::Op::Texture, "ui_dim"), nullptr);
+    EXPECT_NE(Find(DrawCmd::Op::Texture, "ui_cover"), nullptr);
   }
   c.act(*this);
   Frames(8 * kFramesPerSecond);
@@ -184,8 +186,9 @@ TEST_F(LocalAdsTest, TheAdvertCountsDownFromFiveAndFinishesByItself) {
   ads->Show("GameOver3Android", Collect());
   Frames(1);
   EXPECT_NE(Find(DrawCmd::Op::Label, "TEST ADVERT"), nullptr);
-  EXPECT_NE(Find(DrawCmd::Op::Label, "GameOver3Android"), nullptr);
-  const DrawCmd* close = Find(DrawCmd::Op::Button, "X");
+  EXPECT_NE(Find(DrawCmd::Op::Label, "WATCH TO THE END FOR YOUR REWARD"), nullptr)
+      << "a result is awaited";
+  const DrawCmd* close = Find(DrawCmd::Op::Button, "ui_close");
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->rect, LocalAds::CloseButton(1920, 1080));
   for (const char* shown : {"5", "4", "3", "2", "1"}) {
@@ -194,6 +197,62 @@ TEST_F(LocalAdsTest, TheAdvertCountsDownFromFiveAndFinishesByItself) {
   }
   EXPECT_FALSE(ads->Showing()) << "still up after five seconds";
   EXPECT_EQ(results, std::vector<AdResult>{AdResult::Finished});
+}
+
+// The game's own GUI: a text in the middle of the screen, where the advert's texts are too.
+class GameText final : public Component {
+ public:
+  void OnGui(Gui& gui) override { gui.Label({0, 400, 1920, 280}, "GAME OVER", TextStyle{}); }
+};
+
+TEST_F(LocalAdsTest, TheAdvertHidesTheGameBeneathAndNamesNoPlacement) {
+  world->CreateObject("Game").Add<GameText>();
+  Ready(/*testMode=*/false);
+  ads->Show("GameOverAndroid");
+  Frames(1);
+  const auto& list = world->LastGui().DrawList();
+  auto at = [&](DrawCmd::Op op, const std::string& name) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].op == op && (list[i].text == name || list[i].texture == name)) return i;
+    return list.size();
+  };
+  const size_t game = at(DrawCmd::Op::Label, "GAME OVER"),
+               cover = at(DrawCmd::Op::Texture, "ui_cover");
+  ASSERT_LT(game, list.size());
+  ASSERT_LT(cover, list.size()) << "no cover over the game";
+  EXPECT_GT(cover, game) << "the cover must be drawn after the game's GUI";
+  EXPECT_EQ(list[cover].rect, (Rect{0, 0, 1920, 1080}));
+  EXPECT_EQ(list[cover].tint, Color::White()) << "a tint would let the game show through";
+  EXPECT_LT(at(DrawCmd::Op::Texture, "ui_panel"), at(DrawCmd::Op::Label, "ADVERT"));
+  EXPECT_GT(at(DrawCmd::Op::Label, "ADVERT"), cover);
+  EXPECT_LT(at(DrawCmd::Op::Label, "THE GAME GOES ON IN A MOMENT"), list.size())
+      << "no result is awaited: a break, not a reward";
+  for (const DrawCmd& c : list)
+    EXPECT_EQ(c.text.find("Android"), std::string::npos)
+        << "a placement name on screen: " << c.text;
+  // The name is still in the trace.
+  EXPECT_EQ(world->Events().Count("ad", "placement", "GameOverAndroid"), 1);
+}
+
+TEST_F(LocalAdsTest, TheBarFillsUpAsTheAdvertPlays) {
+  Ready();
+  ads->Show("GameOverAndroid");
+  auto filled = [&] {
+    float width = -1;
+    for (const DrawCmd& c : world->LastGui().DrawList())
+      if (c.texture == "white" && c.tint == overlay::kTitleColor) width = c.rect.width;
+    return width;
+  };
+  Frames(1);
+  const float start = filled();
+  Frames(static_cast<int>(LocalAds::kAdvertSeconds / 2 * kFramesPerSecond));
+  const float half = filled();
+  Frames(static_cast<int>(LocalAds::kAdvertSeconds / 2 * kFramesPerSecond) - 2);
+  const float end = filled();
+  EXPECT_GE(start, 0);
+  EXPECT_LT(start, half);
+  EXPECT_LT(half, end);
+  EXPECT_NEAR(half, end / 2, end * 0.02f);
 }
 
 TEST_F(LocalAdsTest, TheAdvertIsUpForFiveSecondsExactly) {

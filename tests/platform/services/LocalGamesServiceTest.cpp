@@ -211,6 +211,12 @@ class LeaderboardScreenTest : public LocalGamesServiceTest {
       if (c.op == DrawCmd::Op::Label) out.push_back(c);
     return out;
   }
+  std::vector<DrawCmd> Labels(Color color) const {
+    std::vector<DrawCmd> out;
+    for (auto& c : Labels())
+      if (c.color == color) out.push_back(c);
+    return out;
+  }
   const DrawCmd* LabelText(const std::string& text) const {
     for (auto& c : me->world.LastGui().DrawList())
       if (c.op == DrawCmd::Op::Label && c.text == text) return &c;
@@ -270,8 +276,11 @@ TEST_F(LeaderboardScreenTest, HighlightsTheOwnRowInsideTheTopTen) {
   ASSERT_NE(LabelText("P09"), nullptr);  // P03 … P09 moved down one place
   EXPECT_EQ(LabelText("P10"), nullptr);
   int yellow = 0;
-  for (auto& c : Labels()) yellow += c.color == LeaderboardScreen::kOwnRowColor;
-  EXPECT_EQ(yellow, 3) << "the own row appears once";
+  for (auto& c : Labels())
+    yellow += c.color == LeaderboardScreen::kOwnRowColor && c.rect.y == rank->rect.y;
+  EXPECT_EQ(yellow, 3);
+  EXPECT_EQ(Labels(LeaderboardScreen::kOwnRowColor).size(), 4u)
+      << "the own row appears once, beside the title";
 }
 
 TEST_F(LeaderboardScreenTest, ClosesOnATapOrEscapeButNotOnTheReleaseThatOpenedIt) {
@@ -338,6 +347,50 @@ class ScreenButton final : public Component {
   void OnGui(Gui& gui) override { clicks += gui.Button({0, 0, 1920, 1080}, "", TextStyle{}); }
   int clicks = 0;
 };
+
+// The game's own GUI: texts across the middle and at the bottom, where the screen's are too.
+class GameTexts final : public Component {
+ public:
+  void OnGui(Gui& gui) override {
+    gui.Label({0, 462, 1920, 154}, "GAME OVER", TextStyle{});
+    gui.Label({0, 924, 1920, 154}, "THANK YOU KINDLY!", TextStyle{});
+  }
+};
+
+TEST_F(LeaderboardScreenTest, TheGameBeneathIsDimmedAndEveryTextSitsOnTheOpaquePanel) {
+  Fill(12);
+  me->world.CreateObject("Game").Add<GameTexts>();
+  me->games->ShowLeaderboard(kBoard);
+  me->Frame();
+  const auto& list = me->world.LastGui().DrawList();
+  size_t dim = list.size(), panel = list.size(), lastGame = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].text == "GAME OVER" || list[i].text == "THANK YOU KINDLY!") lastGame = i;
+    if (list[i].texture == "ui_dim" && dim == list.size()) dim = i;
+    if (list[i].texture == "ui_panel" && panel == list.size()) panel = i;
+  }
+  ASSERT_LT(dim, list.size());
+  ASSERT_LT(panel, list.size());
+  EXPECT_GT(dim, lastGame) << "the dimmer must be drawn after the game's GUI";
+  EXPECT_EQ(list[dim].rect, (Rect{0, 0, 1920, 1080}));
+  EXPECT_GT(panel, dim);
+  const Rect p = list[panel].rect;
+  int texts = 0;
+  for (size_t i = panel + 1; i < list.size(); ++i) {
+    const Rect r = list[i].rect;
+    EXPECT_TRUE(r.x >= p.x && r.y >= p.y && r.x + r.width <= p.x + p.width &&
+                r.y + r.height <= p.y + p.height)
+        << "off the panel: " << list[i].text << list[i].texture;
+    texts += list[i].op == DrawCmd::Op::Label;
+  }
+  EXPECT_GE(texts, 3 * 11 + 5) << "title, headings, ten rows, the gap, the own row and the hint";
+  const DrawCmd* hint = LabelText("TAP TO CLOSE");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_LT(hint->rect.y + hint->rect.height, 1080 - 0.01f * 1080) << "clear of the screen's edge";
+  bool closeButton = false;
+  for (auto& c : list) closeButton |= c.op == DrawCmd::Op::Button && c.texture == "ui_close";
+  EXPECT_TRUE(closeButton);
+}
 
 TEST_F(LeaderboardScreenTest, TheClosingTapDoesNotPressTheGameBeneath) {
   Fill(5);
