@@ -231,6 +231,9 @@ pw::Camera& BuildCameraRig(pw::World& world, pw::SceneObject& car) {
   drift.positionTarget = &chase;
   drift.lookAtTarget = &look;
   drift.sideView = &side;
+  // Once a drawn frame, after everything else has moved, so that it follows the car as drawn.
+  drift.advancedOptions.updateCameraInFixedUpdate = false;
+  drift.advancedOptions.updateCameraInLateUpdate = true;
   return camera;
 }
 

@@ -65,19 +65,26 @@ INSTANTIATE_TEST_SUITE_P(Targets, FollowCameraTest,
 
 // [SECTION] DriftCamera
 
-TEST_F(CameraTest, TheDriftCameraMovesOnlyInPhysicsStepsByTheSmoothingFactor) {
+TEST_F(CameraTest, WithItsDefaultOptionsTheDriftCameraMovesOnlyInPhysicsSteps) {
   LoadCar();
   DriftCamera::m_ShowingSideView = false;
   Frame();
-  DriftCamera& drift = Drift();
+  const DriftCamera& rig = Drift();
+  pw::SceneObject& o = World().CreateObject("Default Camera");
+  auto& drift = o.Add<DriftCamera>();
+  drift.positionTarget = rig.positionTarget;
+  drift.lookAtTarget = rig.lookAtTarget;
+  drift.sideView = rig.sideView;
   EXPECT_EQ(drift.smoothing, 6);
   EXPECT_FALSE(drift.advancedOptions.updateCameraInUpdate);
   EXPECT_TRUE(drift.advancedOptions.updateCameraInFixedUpdate);
   EXPECT_FALSE(drift.advancedOptions.updateCameraInLateUpdate);
   EXPECT_EQ(drift.advancedOptions.switchViewKey, pw::Key::Space);
-  pw::Transform& cam = CameraTransform();
+  pw::Transform& cam = o.GetTransform();
   cam.SetPosition({30, 20, 10});
-  // One step: the camera moves 6 × 0.02 of the way, before the car moves in that step.
+  Frame();  // its start
+  cam.SetPosition({30, 20, 10});
+  // One step: the camera moves 6 × 0.02 of the way to where the step starts from.
   const int64_t before = physics_.StepCount();
   const pw::Vec3 target = drift.positionTarget->Position();
   do Frame();
@@ -100,6 +107,32 @@ TEST_F(CameraTest, TheDriftCameraMovesOnlyInPhysicsStepsByTheSmoothingFactor) {
   }
 }
 
+// The play camera runs once a drawn frame, after everything else, on the car as drawn (between
+// its last two physics steps), with the frame time.
+TEST_F(CameraTest, ThePlayCameraMovesOnceAFrameTowardsTheCarAsDrawn) {
+  LoadCar();
+  DriftCamera::m_ShowingSideView = false;
+  Frame();
+  const DriftCamera& drift = Drift();
+  EXPECT_FALSE(drift.advancedOptions.updateCameraInFixedUpdate);
+  EXPECT_FALSE(drift.advancedOptions.updateCameraInUpdate);
+  EXPECT_TRUE(drift.advancedOptions.updateCameraInLateUpdate);
+  Frames(60);
+  Press(pw::Key::W);
+  Frames(60);
+  pw::Transform& cam = CameraTransform();
+  for (int i = 0; i < 12; ++i) {
+    const pw::Vec3 from = cam.Position();
+    Frame();
+    ASSERT_TRUE(Car().GetTransform().HasDrawnPose());
+    const pw::Vec3 goal = drift.positionTarget->DrawnPosition();
+    const pw::Vec3 expected = pw::Lerp(from, goal, 6 * kDt);
+    ASSERT_LT(pw::Distance(cam.Position(), expected), 1e-4f) << "frame " << i;
+    const pw::Vec3 toLook = pw::Normalized(drift.lookAtTarget->DrawnPosition() - cam.Position());
+    ASSERT_GT(pw::Dot(cam.Forward(), toLook), 0.9999f);
+  }
+}
+
 TEST_F(CameraTest, SpaceTogglesTheSideViewUntilTheGameIsOver) {
   LoadCar();
   DriftCamera::m_ShowingSideView = false;
@@ -110,9 +143,9 @@ TEST_F(CameraTest, SpaceTogglesTheSideViewUntilTheGameIsOver) {
   EXPECT_TRUE(DriftCamera::m_ShowingSideView);
   Steps(2);
   const pw::Transform& side = *Drift().sideView;
-  EXPECT_LT(pw::Angle(CameraTransform().Rotation(), side.Rotation()), 0.1f);
-  EXPECT_LT(pw::Distance(CameraTransform().Position(), side.Position()), 0.05f)
-      << "posed at the side view's pose of the step (the car has moved on since)";
+  EXPECT_LT(pw::Angle(CameraTransform().Rotation(), side.DrawnRotation()), 0.1f);
+  EXPECT_LT(pw::Distance(CameraTransform().Position(), side.DrawnPosition()), 1e-4f)
+      << "posed at the side view's pose as drawn";
   GUI_Countdown::GameOver = true;
   Press(pw::Key::Space);
   Frame();

@@ -38,6 +38,10 @@ void PhysicsWorld::Step(float dt) {
   impl_->Step(dt);
 }
 
+void PhysicsWorld::BlendDrawnPoses(float fraction) {
+  impl_->BlendDrawnPoses(std::clamp(fraction, 0.0f, 1.0f));
+}
+
 Vec3 PhysicsWorld::Gravity() const {
   return FromBt(impl_->gravity);
 }
@@ -236,12 +240,22 @@ void WorldImpl::WriteBack() {
       b->impactVelocity = b->body->getLinearVelocity();  // from the move it just made
       continue;
     }
-    if (!b->body->isActive()) continue;  // asleep: the pose has not changed
-    btTransform visual = b->VisualPose();
-    Transform& t = b->component->Object().GetTransform();
-    t.SetPosition(FromBt(visual.getOrigin()));
-    t.SetRotation(FromBt(visual.getRotation()));
-    b->RecordTransform();
+    if (b->body->isActive()) {  // asleep: the pose has not changed
+      btTransform visual = b->VisualPose();
+      Transform& t = b->component->Object().GetTransform();
+      t.SetPosition(FromBt(visual.getOrigin()));
+      t.SetRotation(FromBt(visual.getRotation()));
+    }
+    b->RecordStep();
+  }
+}
+
+void WorldImpl::BlendDrawnPoses(float fraction) {
+  for (BodyState* b : bodies) {
+    // Kinematic bodies go where the game puts them, frame by frame; a Transform the game has
+    // edited since the last step is drawn as it is.
+    if (!b->inWorld || !b->Dynamic() || b->TransformEdited()) continue;
+    b->BlendDrawnPose(fraction);
   }
 }
 

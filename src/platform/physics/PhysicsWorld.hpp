@@ -56,6 +56,10 @@ class PhysicsWorld final : public PhysicsBackend {
   PhysicsWorld(const PhysicsWorld&) = delete;
 
   void Step(float dt) override;
+  // Draws every dynamic body `fraction` of the way from its pose before the last step to its
+  // pose after it (Transform::SetDrawnLocalPose); bodies put somewhere by the game since, and
+  // kinematic ones, are drawn where they are.
+  void BlendDrawnPoses(float fraction) override;
 
   Vec3 Gravity() const;
   void SetGravity(Vec3 gravity);
