@@ -55,6 +55,24 @@ TEST_P(SmoothMotionTest, WhileDrivingTheCarAndTheCameraMoveInEveryFrame) {
   EXPECT_GT(pw::Length(Body().Velocity()), 5.0f) << "it got going";
 }
 
+// The camera approaches its target by smoothing × frame time each frame; how far it trails the
+// car at full throttle barely depends on the frame rate.
+TEST_F(SmoothMotionTest, TheChaseCameraTrailsTheCarAlikeAtAnyFrameRate) {
+  DriftCamera::m_ShowingSideView = false;
+  auto trail = [&](int fps) {
+    const float dt = 1.0f / static_cast<float>(fps);
+    LoadCar();
+    Lift(pw::Key::W);
+    for (int i = 0; i < fps; ++i) World().Frame(dt);
+    Press(pw::Key::W);
+    for (int i = 0; i < 2 * fps; ++i) World().Frame(dt);
+    return pw::Distance(CameraTransform().Position(), Car().GetTransform().DrawnPosition());
+  };
+  const float at60 = trail(60);
+  EXPECT_GT(at60, 6.0f) << "it falls behind while the car speeds up";
+  for (int fps : {30, 144}) EXPECT_NEAR(trail(fps), at60, 0.1f * at60) << fps << " fps";
+}
+
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, SmoothMotionTest, ::testing::Values(60, 144),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
