@@ -18,6 +18,7 @@
 #include "scenes/PlayScene.hpp"
 #include "vehicle/AddDownforce.hpp"
 #include "vehicle/Autopilot.hpp"
+#include "vehicle/CameraClearance.hpp"
 #include "vehicle/DriftCamera.hpp"
 #include "vehicle/MotorSound.hpp"
 #include "vehicle/ResetPosition.hpp"
@@ -86,6 +87,13 @@ constexpr pw::Vec3 kChaseTarget{0.0f, 1.9f, -4.6f};
 constexpr pw::Vec3 kLookAtTarget{0.0f, 0.2f, 2.0f};
 constexpr pw::Vec3 kSideView{6.0f, 0.6f, 0.5f};
 constexpr float kCameraFieldOfView = 62.0f;
+// What keeps the camera's view of the car clear: a sphere about as wide as the near plane swept
+// from the car, never much nearer the car than the chase view's own 5 m (a car sliding back
+// onto the lagging camera), and a metre of air above the grass.
+constexpr float kCameraRadius = 0.35f;
+constexpr float kCameraMinDistance = 4.5f;
+constexpr float kCameraAboveTerrain = 1.0f;
+constexpr float kCameraEaseOut = 4.0f;  // m/s, back out once the view is clear
 // Night haze towards the rim: near things keep their colour, the far hills fade into the dark.
 constexpr pw::Color kFogColor{0.04f, 0.05f, 0.11f, 1};
 constexpr float kFogStart = 45.0f;
@@ -249,6 +257,16 @@ pw::Camera& BuildCameraRig(pw::World& world, pw::SceneObject& car) {
   drift.positionTarget = &chase;
   drift.lookAtTarget = &look;
   drift.sideView = &side;
+  // Once a drawn frame, after everything else has moved, so that it follows the car as drawn.
+  drift.advancedOptions.updateCameraInFixedUpdate = false;
+  drift.advancedOptions.updateCameraInLateUpdate = true;
+  auto& clearance = cam.Add<CameraClearance>();
+  clearance.car = &car;
+  clearance.lookAtTarget = &look;
+  clearance.radius = kCameraRadius;
+  clearance.minDistance = kCameraMinDistance;
+  clearance.terrainClearance = kCameraAboveTerrain;
+  clearance.easeOut = kCameraEaseOut;
   return camera;
 }
 

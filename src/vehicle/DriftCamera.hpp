@@ -36,8 +36,10 @@ class DriftCamera final : public pw::Component {
   void OnLateFrame() override;
 
  private:
-  // Moves the camera by one step of `dt` seconds.
-  void UpdateCamera(float dt);
+  // Moves the camera by one step of `dt` seconds. Between physics steps the car is drawn
+  // between its last two steps: a camera moved in a frame hook follows the targets as drawn
+  // (`followDrawn`), one moved in the physics step follows the step's own poses.
+  void UpdateCamera(float dt, bool followDrawn);
 };
 
 }  // namespace purrwagon

@@ -6,7 +6,8 @@
 namespace purrwagon {
 
 void FollowCamera::OnFrame() {
-  pw::Vec3 goal = target->TransformPoint(kOffset);
+  // Where the target is drawn in this frame (between its last two physics steps).
+  pw::Vec3 goal = target->DrawnTransformPoint(kOffset);
   pw::Transform& t = GetTransform();
   t.SetPosition(SmoothDamp(t.Position(), goal, velocity, smoothTime, World().DeltaTime()));
 }

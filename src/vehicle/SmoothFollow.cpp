@@ -11,15 +11,17 @@ void SmoothFollow::OnLateFrame() {
   if (!target) return;
   const float dt = World().DeltaTime();
   pw::Transform& t = GetTransform();
-  const float wantedHeading = target->Rotation().EulerAngles().y;
-  const float wantedHeight = target->Position().y + height;
+  // The target as drawn in this frame (between its last two physics steps).
+  const pw::Vec3 at = target->DrawnPosition();
+  const float wantedHeading = target->DrawnRotation().EulerAngles().y;
+  const float wantedHeight = at.y + height;
   float heading = LerpAngle(t.Rotation().EulerAngles().y, wantedHeading, rotationDamping * dt);
   float y = t.Position().y;
   y += (wantedHeight - y) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
-  pw::Vec3 p = target->Position() - pw::Quat::Euler(0, heading, 0) * pw::Vec3::Forward() * distance;
+  pw::Vec3 p = at - pw::Quat::Euler(0, heading, 0) * pw::Vec3::Forward() * distance;
   p.y = y;
   t.SetPosition(p);
-  t.LookAt(target->Position(), pw::Vec3::Up());
+  t.LookAt(at, pw::Vec3::Up());
 }
 
 }  // namespace purrwagon

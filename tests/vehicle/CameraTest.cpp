@@ -1,9 +1,14 @@
-// The follow cameras and the engine sound's pitch.
+// The follow cameras, what keeps the play camera's view of the car clear, and the engine
+// sound's pitch.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "CarFixture.hpp"
+#include "hud/GUI_Info.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "scenes/Scenes.hpp"
+#include "vehicle/CameraClearance.hpp"
 #include "vehicle/DriftCamera.hpp"
 #include "vehicle/FollowCamera.hpp"
 #include "vehicle/MotorSound.hpp"
@@ -65,19 +70,26 @@ INSTANTIATE_TEST_SUITE_P(Targets, FollowCameraTest,
 
 // [SECTION] DriftCamera
 
-TEST_F(CameraTest, TheDriftCameraMovesOnlyInPhysicsStepsByTheSmoothingFactor) {
+TEST_F(CameraTest, WithItsDefaultOptionsTheDriftCameraMovesOnlyInPhysicsSteps) {
   LoadCar();
   DriftCamera::m_ShowingSideView = false;
   Frame();
-  DriftCamera& drift = Drift();
+  const DriftCamera& rig = Drift();
+  pw::SceneObject& o = World().CreateObject("Default Camera");
+  auto& drift = o.Add<DriftCamera>();
+  drift.positionTarget = rig.positionTarget;
+  drift.lookAtTarget = rig.lookAtTarget;
+  drift.sideView = rig.sideView;
   EXPECT_EQ(drift.smoothing, 6);
   EXPECT_FALSE(drift.advancedOptions.updateCameraInUpdate);
   EXPECT_TRUE(drift.advancedOptions.updateCameraInFixedUpdate);
   EXPECT_FALSE(drift.advancedOptions.updateCameraInLateUpdate);
   EXPECT_EQ(drift.advancedOptions.switchViewKey, pw::Key::Space);
-  pw::Transform& cam = CameraTransform();
+  pw::Transform& cam = o.GetTransform();
   cam.SetPosition({30, 20, 10});
-  // One step: the camera moves 6 × 0.02 of the way, before the car moves in that step.
+  Frame();  // its start
+  cam.SetPosition({30, 20, 10});
+  // One step: the camera moves 6 × 0.02 of the way to where the step starts from.
   const int64_t before = physics_.StepCount();
   const pw::Vec3 target = drift.positionTarget->Position();
   do Frame();
@@ -100,6 +112,32 @@ TEST_F(CameraTest, TheDriftCameraMovesOnlyInPhysicsStepsByTheSmoothingFactor) {
   }
 }
 
+// The play camera runs once a drawn frame, after everything else, on the car as drawn (between
+// its last two physics steps), with the frame time.
+TEST_F(CameraTest, ThePlayCameraMovesOnceAFrameTowardsTheCarAsDrawn) {
+  LoadCar();
+  DriftCamera::m_ShowingSideView = false;
+  Frame();
+  const DriftCamera& drift = Drift();
+  EXPECT_FALSE(drift.advancedOptions.updateCameraInFixedUpdate);
+  EXPECT_FALSE(drift.advancedOptions.updateCameraInUpdate);
+  EXPECT_TRUE(drift.advancedOptions.updateCameraInLateUpdate);
+  Frames(60);
+  Press(pw::Key::W);
+  Frames(60);
+  pw::Transform& cam = CameraTransform();
+  for (int i = 0; i < 12; ++i) {
+    const pw::Vec3 from = cam.Position();
+    Frame();
+    ASSERT_TRUE(Car().GetTransform().HasDrawnPose());
+    const pw::Vec3 goal = drift.positionTarget->DrawnPosition();
+    const pw::Vec3 expected = pw::Lerp(from, goal, 6 * kDt);
+    ASSERT_LT(pw::Distance(cam.Position(), expected), 1e-4f) << "frame " << i;
+    const pw::Vec3 toLook = pw::Normalized(drift.lookAtTarget->DrawnPosition() - cam.Position());
+    ASSERT_GT(pw::Dot(cam.Forward(), toLook), 0.9999f);
+  }
+}
+
 TEST_F(CameraTest, SpaceTogglesTheSideViewUntilTheGameIsOver) {
   LoadCar();
   DriftCamera::m_ShowingSideView = false;
@@ -110,9 +148,9 @@ TEST_F(CameraTest, SpaceTogglesTheSideViewUntilTheGameIsOver) {
   EXPECT_TRUE(DriftCamera::m_ShowingSideView);
   Steps(2);
   const pw::Transform& side = *Drift().sideView;
-  EXPECT_LT(pw::Angle(CameraTransform().Rotation(), side.Rotation()), 0.1f);
-  EXPECT_LT(pw::Distance(CameraTransform().Position(), side.Position()), 0.05f)
-      << "posed at the side view's pose of the step (the car has moved on since)";
+  EXPECT_LT(pw::Angle(CameraTransform().Rotation(), side.DrawnRotation()), 0.1f);
+  EXPECT_LT(pw::Distance(CameraTransform().Position(), side.DrawnPosition()), 1e-4f)
+      << "posed at the side view's pose as drawn";
   GUI_Countdown::GameOver = true;
   Press(pw::Key::Space);
   Frame();
@@ -128,6 +166,107 @@ TEST_F(CameraTest, TheChosenViewCarriesIntoTheNextGame) {
   Frames(2);
   EXPECT_TRUE(DriftCamera::m_ShowingSideView);
   DriftCamera::m_ShowingSideView = false;
+}
+
+// [SECTION] keeping the view clear
+
+// Whether anything solid but the car stands between the camera and the car (as drawn).
+bool Blocked(pw::World& world, const pw::Transform& cam, pw::SceneObject& car) {
+  const pw::Vec3 from = cam.Position(), to = car.GetTransform().DrawnPosition();
+  pw::RaycastHit hit;
+  return pw::PhysicsWorld::Of(world)->Raycast(from, to - from, pw::Distance(from, to), hit) &&
+         hit.object != &car;
+}
+
+TEST_F(CameraTest, AWallBehindTheCarPullsTheCameraInAtOnceAndItEasesBackOut) {
+  LoadCar();
+  DriftCamera::m_ShowingSideView = false;
+  Frames(120);  // parked
+  pw::Transform& cam = CameraTransform();
+  const pw::Vec3 car = Car().GetTransform().DrawnPosition();
+  const float free = pw::Distance(cam.Position(), car);
+  ASSERT_GT(free, 4.5f);
+  pw::SceneObject& wall = World().CreateObject("Wall");
+  wall.GetTransform().SetPosition(car + pw::Vec3{0, 0, -2.5f});
+  wall.Add<pw::BoxCollider>(pw::BoxCollider::Def{.size = {10, 10, 0.4f}});
+  Steps(1);
+  EXPECT_GT(cam.Position().z, car.z - 2.3f) << "on the car's side of the wall";
+  EXPECT_FALSE(Blocked(World(), cam, Car()));
+  const pw::Vec3 look = Drift().lookAtTarget->DrawnPosition();
+  EXPECT_GT(pw::Dot(cam.Forward(), pw::Normalized(look - cam.Position())), 0.9999f);
+  EXPECT_NEAR(cam.Right().y, 0, 1e-4f);
+
+  wall.SetActive(false);
+  Frame();
+  EXPECT_LT(pw::Distance(cam.Position(), car), free - 1.0f) << "out gradually, not at once";
+  Frames(180);
+  EXPECT_NEAR(pw::Distance(cam.Position(), car), free, 0.05f);
+}
+
+// Full throttle from the start in the side view: along the loop's guards the wall stood between
+// the side view and the car.
+TEST_F(CameraTest, TheSideViewIsNeverBlockedByTheLoopsGuards) {
+  auto blockedFrames = [&](bool clearance) {
+    GUI_Info::ShowInfo = false;
+    Load(kPlay);
+    if (!clearance) World().Find("Main Camera")->Get<CameraClearance>()->car = nullptr;
+    DriftCamera::m_ShowingSideView = true;
+    Press(pw::Key::Up);
+    int blocked = 0;
+    for (int i = 0; i < 5 * 60; ++i) {
+      Frame();
+      blocked += Blocked(World(), CameraTransform(), Car());
+    }
+    Lift(pw::Key::Up);
+    return blocked;
+  };
+  EXPECT_GT(blockedFrames(false), 10) << "the run passes the guards";
+  EXPECT_EQ(blockedFrames(true), 0);
+  DriftCamera::m_ShowingSideView = false;
+}
+
+// The car stopped high on the rim, nose up the slope, slides back down onto its lagging camera.
+TEST_F(CameraTest, ACarSlidingBackDownTheRimKeepsItsCameraAwayAndAboveTheGrass) {
+  struct Seen {
+    float nearest = 1e9f, lowest = 1e9f;
+  };
+  auto slide = [&](bool clearance) {
+    GUI_Info::ShowInfo = false;
+    DriftCamera::m_ShowingSideView = false;
+    Load(kPlay);
+    auto& keeper = *World().Find("Main Camera")->Get<CameraClearance>();
+    if (!clearance) keeper.car = nullptr;
+    Frame();
+    const auto& terrain = *World().FindWithTag("Terrain")->Get<pw::HeightfieldCollider>();
+    float ground = 0, above = 0;
+    const pw::Vec3 spot{-94, 0, -55};
+    terrain.HeightAt(spot, ground);
+    terrain.HeightAt(spot + pw::Vec3{0.5f, 0, 0}, above);
+    const pw::Vec3 uphill = pw::Normalized({-0.5f, ground - above, 0});
+    const pw::Quat facing = pw::Quat::LookRotation(uphill, pw::Vec3::Up());
+    Body().SetRotation(facing);
+    Body().SetPosition(spot + pw::Vec3{0, ground, 0} + facing * pw::Vec3{0, 1.1f, 0});
+    pw::Transform& cam = CameraTransform();
+    cam.SetPosition(Drift().positionTarget->Position());
+    cam.LookAt(Drift().lookAtTarget->Position());
+    Seen seen;
+    for (int i = 0; i < 3 * 60; ++i) {
+      Frame();
+      float h = 0;
+      terrain.HeightAt(cam.Position(), h);
+      seen.lowest = std::min(seen.lowest, cam.Position().y - h);
+      seen.nearest = std::min(seen.nearest,
+                              pw::Distance(cam.Position(), Car().GetTransform().DrawnPosition()));
+    }
+    EXPECT_LT(Car().GetTransform().Position().x, -80) << "it slid back down the rim";
+    return seen;
+  };
+  const Seen before = slide(false);
+  EXPECT_LT(before.lowest, 0.5f) << "the camera sinks into the grass";
+  EXPECT_LT(before.nearest, 4.0f) << "and the car slides onto it";
+  const Seen after = slide(true);
+  EXPECT_GT(after.lowest, 0.99f);
+  EXPECT_GT(after.nearest, 4.3f) << "lifting it over the grass brings it a little nearer";
 }
 
 // [SECTION] SmoothFollow

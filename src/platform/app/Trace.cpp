@@ -25,6 +25,7 @@ Json CarRecord(const World& world) {
   Json j = Json::MakeObject();
   j.Set("active", car->ActiveInHierarchy());
   j.Set("position", t.Position());
+  j.Set("drawn", t.DrawnPosition());  // between the last two physics steps
   j.Set("velocity", world.VelocityOf(*car));
   j.Set("forward", t.Forward());
   j.Set("up", t.Up());

@@ -27,6 +27,9 @@ class PhysicsBackend {
   virtual ~PhysicsBackend() = default;
   // One fixed step: simulate, then call the contact and trigger hooks.
   virtual void Step(float dt) = 0;
+  // Once a frame, after its steps: where the simulated objects are drawn, as the fraction
+  // (0 … 1) of a step that has passed since the last one.
+  virtual void BlendDrawnPoses(float fraction) = 0;
 };
 
 // The sound device plugs in here (platform/audio); headless runs have none.

@@ -25,12 +25,12 @@ Quat Transform::Rotation() const {
 
 void Transform::SetPosition(Vec3 world) {
   const Transform* p = Parent();
-  localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
   const Transform* p = Parent();
-  localRotation_ = p ? p->Rotation().Inverse() * world : world;
+  SetLocalRotation(p ? p->Rotation().Inverse() * world : world);
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {
@@ -44,6 +44,24 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
   Vec3 inParent = localRotation_ * scaled + localPosition_;
   const Transform* p = Parent();
   return p ? p->TransformPoint(inParent) : inParent;
+}
+
+void Transform::SetDrawnLocalPose(Vec3 position, Quat rotation) {
+  drawnPosition_ = position;
+  drawnRotation_ = rotation;
+  drawn_ = true;
+}
+
+Quat Transform::DrawnRotation() const {
+  const Transform* p = Parent();
+  return p ? p->DrawnRotation() * DrawnLocalRotation() : DrawnLocalRotation();
+}
+
+Vec3 Transform::DrawnTransformPoint(Vec3 local) const {
+  Vec3 scaled{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
+  Vec3 inParent = DrawnLocalRotation() * scaled + DrawnLocalPosition();
+  const Transform* p = Parent();
+  return p ? p->DrawnTransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

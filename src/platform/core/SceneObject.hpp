@@ -25,8 +25,14 @@ class Transform {
   Vec3 LocalPosition() const { return localPosition_; }
   Quat LocalRotation() const { return localRotation_; }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    drawn_ = false;
+  }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    drawn_ = false;
+  }
   void SetLocalScale(Vec3 s) { localScale_ = s; }
 
   Vec3 Position() const;
@@ -48,11 +54,30 @@ class Transform {
   Transform* Parent() const;
   SceneObject& Object() const { return *owner_; }
 
+  // [SECTION] the pose drawn in this frame
+  // Physics moves its bodies in fixed steps; between two steps a body is drawn at a blend of
+  // them, which the physics layer sets here once a frame (relative to the parent, like the local
+  // pose). Everything that draws or follows what is drawn reads the Drawn… pose; game rules read
+  // the pose above. Any edit of the local position or rotation drops the blend, so an object the
+  // game moves (a teleport) is drawn where it was put.
+  void SetDrawnLocalPose(Vec3 position, Quat rotation);
+  void ClearDrawnPose() { drawn_ = false; }
+  bool HasDrawnPose() const { return drawn_; }
+  Vec3 DrawnLocalPosition() const { return drawn_ ? drawnPosition_ : localPosition_; }
+  Quat DrawnLocalRotation() const { return drawn_ ? drawnRotation_ : localRotation_; }
+  // The world pose as drawn: this object's blend and its parents'.
+  Vec3 DrawnPosition() const { return DrawnTransformPoint({}); }
+  Quat DrawnRotation() const;
+  Vec3 DrawnTransformPoint(Vec3 local) const;
+
  private:
   SceneObject* owner_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
+  bool drawn_ = false;
+  Vec3 drawnPosition_;
+  Quat drawnRotation_;
 };
 
 class SceneObject {

@@ -286,6 +286,13 @@ void World::StepPhysics() {
   }
 }
 
+void World::BlendDrawnPoses() {
+  if (!physics_) return;
+  // Drawn one step behind the simulation, so that every frame shows a pose between two steps.
+  const double fraction = time_.physicsAccumulator / time_.fixedDeltaTime;
+  physics_->BlendDrawnPoses(static_cast<float>(std::clamp(fraction, 0.0, 1.0)));
+}
+
 void World::UpdateCanvases() {
   // Most frames have no finger going down or up: skip the search of every component then.
   const auto& touches = input_.Touches();
@@ -366,6 +373,7 @@ void World::Frame(float dt, const std::function<void()>& render) {
 
   StartPending();
   StepPhysics();
+  BlendDrawnPoses();
   ForEachStarted([](Component& c) { c.OnFrame(); });
   if (!paused)
     RunDue();

@@ -4,7 +4,7 @@
 //   1. input: the backend's events become this frame's state; on-screen buttons get their events
 //   2. start hooks of components not yet started, in creation order
 //   3. physics: fixed 0.02 s steps (physics-step hooks → the physics backend, which steps and
-//      dispatches contacts)
+//      dispatches contacts); then the drawn poses, blended between the last two steps
 //   4. frame hooks
 //   5. due sequences resume, due repeating calls fire, queued service results are delivered
 //   6. late-frame hooks
@@ -169,7 +169,9 @@ class World {
   };
   // Asks the backend to capture this frame once it is drawn.
   void RequestScreenshot(std::string path, int scale);
-  std::vector<ScreenshotRequest> TakeScreenshotRequests() { return std::exchange(screenshots_, {}); }
+  std::vector<ScreenshotRequest> TakeScreenshotRequests() {
+    return std::exchange(screenshots_, {});
+  }
 
   // [SECTION] automation
   // The velocity of an object's rigid body (zero without one); the physics layer provides it.
@@ -187,6 +189,7 @@ class World {
   void Commit(SceneObject& object);  // creation + enable hooks for a new object
   void StartPending();
   void StepPhysics();
+  void BlendDrawnPoses();
   void UpdateCanvases();
   void RunDue();
   void EndFrame();

@@ -68,4 +68,30 @@ bool HeightfieldCollider::BuildShape(physics_detail::ShapeData& out) const {
   return true;
 }
 
+bool HeightfieldCollider::HeightAt(Vec3 world, float& height) const {
+  const int cols = def_.columns, rows = def_.rows;
+  if (cols < 2 || rows < 2 || !(def_.spacing > 0) ||
+      def_.heights.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows))
+    return false;
+  const Transform& t = Object().GetTransform();
+  const Vec3 local = t.InverseTransformPoint(world) - def_.center;
+  const float u = local.x / def_.spacing, v = local.z / def_.spacing;
+  if (!(u >= 0 && v >= 0 && u <= static_cast<float>(cols - 1) && v <= static_cast<float>(rows - 1)))
+    return false;
+  const int i = std::min(static_cast<int>(u), cols - 2),
+            j = std::min(static_cast<int>(v), rows - 2);
+  const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+  auto at = [&](int di, int dj) {
+    return def_.heights[static_cast<size_t>(j + dj) * static_cast<size_t>(cols) +
+                        static_cast<size_t>(i + di)];
+  };
+  // Bullet splits each cell along the diagonal from (i + 1, j) to (i, j + 1).
+  const float y =
+      fu + fv <= 1 ? at(0, 0) + (at(1, 0) - at(0, 0)) * fu + (at(0, 1) - at(0, 0)) * fv
+                   : at(1, 1) + (at(0, 1) - at(1, 1)) * (1 - fu) + (at(1, 0) - at(1, 1)) * (1 - fv);
+  const Vec3 surface{local.x, y, local.z};
+  height = t.TransformPoint(surface + def_.center).y;
+  return true;
+}
+
 }  // namespace pw

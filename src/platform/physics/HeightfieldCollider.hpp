@@ -24,6 +24,9 @@ class HeightfieldCollider final : public Collider {
   int Columns() const { return def_.columns; }
   int Rows() const { return def_.rows; }
   float Spacing() const { return def_.spacing; }
+  // The world height of the collider's surface straight above or below a world point (on the
+  // triangles the physics uses); false outside the grid. For fields that are not tilted.
+  bool HeightAt(Vec3 world, float& height) const;
 
  private:
   bool BuildShape(physics_detail::ShapeData& out) const override;

@@ -38,6 +38,10 @@ void PhysicsWorld::Step(float dt) {
   impl_->Step(dt);
 }
 
+void PhysicsWorld::BlendDrawnPoses(float fraction) {
+  impl_->BlendDrawnPoses(std::clamp(fraction, 0.0f, 1.0f));
+}
+
 Vec3 PhysicsWorld::Gravity() const {
   return FromBt(impl_->gravity);
 }
@@ -75,17 +79,23 @@ const std::vector<PhysicsEvent>& PhysicsWorld::LastEvents() const {
 
 namespace {
 
+// Whether a query sees this object: solid, on a selected layer, not the ignored object's.
+bool Queried(const btCollisionObject* obj, uint32_t layerMask, const SceneObject* ignore) {
+  const Proxy* p = physics_detail::ProxyOf(obj);
+  if (!p || !obj->hasContactResponse()) return false;
+  if (ignore && p->object == ignore) return false;
+  int layer = p->object->Layer();
+  return layer < 0 || layer > 31 || (layerMask >> layer) & 1u;
+}
+
 // Closest hit among solid objects of the selected layers.
 struct SolidRay final : btCollisionWorld::ClosestRayResultCallback {
   SolidRay(const btVector3& from, const btVector3& to, uint32_t layers)
       : ClosestRayResultCallback(from, to), layerMask(layers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const Proxy* p = physics_detail::ProxyOf(obj);
-    if (!p || !obj->hasContactResponse()) return false;
-    int layer = p->object->Layer();
-    return layer < 0 || layer > 31 || (layerMask >> layer) & 1u;
+    return ClosestRayResultCallback::needsCollision(proxy) &&
+           Queried(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask,
+                   nullptr);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -94,6 +104,39 @@ struct SolidRay final : btCollisionWorld::ClosestRayResultCallback {
   uint32_t layerMask;
   int child = -1;
 };
+
+// The same for a swept sphere, passing through one object.
+struct SolidSweep final : btCollisionWorld::ClosestConvexResultCallback {
+  SolidSweep(const btVector3& from, const btVector3& to, uint32_t layers, const SceneObject* skip)
+      : ClosestConvexResultCallback(from, to), layerMask(layers), ignore(skip) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ClosestConvexResultCallback::needsCollision(proxy) &&
+           Queried(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, ignore);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+  }
+  uint32_t layerMask;
+  const SceneObject* ignore;
+  int child = -1;
+};
+
+// Names what a query hit: its object, the collider (a body's child by index) and the body.
+void Name(const btCollisionObject* obj, int child, RaycastHit& hit) {
+  const Proxy* p = physics_detail::ProxyOf(obj);
+  hit.object = p->object;
+  if (p->kind == Proxy::Kind::Body) {
+    const auto& kids = p->body->children;
+    size_t i =
+        child >= 0 && static_cast<size_t>(child) < kids.size() ? static_cast<size_t>(child) : 0;
+    hit.collider = kids.empty() ? nullptr : kids[i]->component;
+    hit.body = p->body->component;
+  } else {
+    hit.collider = p->collider->component;
+    hit.body = nullptr;
+  }
+}
 
 }  // namespace
 
@@ -105,22 +148,28 @@ bool PhysicsWorld::Raycast(Vec3 from, Vec3 dir, float maxDist, RaycastHit& hit,
   SolidRay ray(a, b, layerMask);
   impl_->dynamics.rayTest(a, b, ray);
   if (!ray.hasHit()) return false;
-  const Proxy* p = physics_detail::ProxyOf(ray.m_collisionObject);
   hit.point = FromBt(ray.m_hitPointWorld);
   hit.normal = Normalized(FromBt(ray.m_hitNormalWorld));
   hit.distance = ray.m_closestHitFraction * maxDist;
-  hit.object = p->object;
-  if (p->kind == Proxy::Kind::Body) {
-    const auto& kids = p->body->children;
-    size_t i = ray.child >= 0 && static_cast<size_t>(ray.child) < kids.size()
-                   ? static_cast<size_t>(ray.child)
-                   : 0;
-    hit.collider = kids.empty() ? nullptr : kids[i]->component;
-    hit.body = p->body->component;
-  } else {
-    hit.collider = p->collider->component;
-    hit.body = nullptr;
-  }
+  Name(ray.m_collisionObject, ray.child, hit);
+  return true;
+}
+
+bool PhysicsWorld::SphereCast(Vec3 from, Vec3 to, float radius, RaycastHit& hit,
+                              const SceneObject* ignore, uint32_t layerMask) const {
+  const float length = Distance(from, to);
+  if (!(length > 1e-6f) || !(radius > 0)) return false;
+  btSphereShape sphere(radius);
+  btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+  a.setOrigin(ToBt(from));
+  b.setOrigin(ToBt(to));
+  SolidSweep sweep(a.getOrigin(), b.getOrigin(), layerMask, ignore);
+  impl_->dynamics.convexSweepTest(&sphere, a, b, sweep);
+  if (!sweep.hasHit()) return false;
+  hit.point = FromBt(sweep.m_hitPointWorld);
+  hit.normal = Normalized(FromBt(sweep.m_hitNormalWorld));
+  hit.distance = sweep.m_closestHitFraction * length;
+  Name(sweep.m_hitCollisionObject, sweep.child, hit);
   return true;
 }
 
@@ -236,12 +285,22 @@ void WorldImpl::WriteBack() {
       b->impactVelocity = b->body->getLinearVelocity();  // from the move it just made
       continue;
     }
-    if (!b->body->isActive()) continue;  // asleep: the pose has not changed
-    btTransform visual = b->VisualPose();
-    Transform& t = b->component->Object().GetTransform();
-    t.SetPosition(FromBt(visual.getOrigin()));
-    t.SetRotation(FromBt(visual.getRotation()));
-    b->RecordTransform();
+    if (b->body->isActive()) {  // asleep: the pose has not changed
+      btTransform visual = b->VisualPose();
+      Transform& t = b->component->Object().GetTransform();
+      t.SetPosition(FromBt(visual.getOrigin()));
+      t.SetRotation(FromBt(visual.getRotation()));
+    }
+    b->RecordStep();
+  }
+}
+
+void WorldImpl::BlendDrawnPoses(float fraction) {
+  for (BodyState* b : bodies) {
+    // Kinematic bodies go where the game puts them, frame by frame; a Transform the game has
+    // edited since the last step is drawn as it is.
+    if (!b->inWorld || !b->Dynamic() || b->TransformEdited()) continue;
+    b->BlendDrawnPose(fraction);
   }
 }
 

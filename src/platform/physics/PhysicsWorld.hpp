@@ -56,6 +56,10 @@ class PhysicsWorld final : public PhysicsBackend {
   PhysicsWorld(const PhysicsWorld&) = delete;
 
   void Step(float dt) override;
+  // Draws every dynamic body `fraction` of the way from its pose before the last step to its
+  // pose after it (Transform::SetDrawnLocalPose); bodies put somewhere by the game since, and
+  // kinematic ones, are drawn where they are.
+  void BlendDrawnPoses(float fraction) override;
 
   Vec3 Gravity() const;
   void SetGravity(Vec3 gravity);
@@ -64,6 +68,11 @@ class PhysicsWorld final : public PhysicsBackend {
   // unit. layerMask selects objects by SceneObject::Layer().
   bool Raycast(Vec3 from, Vec3 dir, float maxDist, RaycastHit& hit,
                uint32_t layerMask = 0xffffffffu) const;
+  // The first solid (non-trigger) collider that a sphere of `radius` meets on its way from
+  // `from` to `to`, passing through `ignore`'s own colliders (its body's, when it has one).
+  // hit.distance is how far the centre travels before the sphere touches, hit.point where.
+  bool SphereCast(Vec3 from, Vec3 to, float radius, RaycastHit& hit,
+                  const SceneObject* ignore = nullptr, uint32_t layerMask = 0xffffffffu) const;
 
   // Objects on layers a and b (SceneObject::Layer(), 0 … 31) neither touch nor report touching;
   // the rule holds for pairs that begin after the call, so set it up with the scene. Layers

@@ -90,8 +90,22 @@ void BodyState::Place(const btTransform& visual, bool zeroVelocity, bool interpo
 
 void BodyState::RecordTransform() {
   const Transform& t = component->Object().GetTransform();
-  syncedPos = t.LocalPosition();
-  syncedRot = t.LocalRotation();
+  syncedPos = stepFromPos = t.LocalPosition();
+  syncedRot = stepFromRot = t.LocalRotation();
+}
+
+void BodyState::RecordStep() {
+  const Vec3 fromPos = syncedPos;
+  const Quat fromRot = syncedRot;
+  RecordTransform();
+  stepFromPos = fromPos;
+  stepFromRot = fromRot;
+}
+
+void BodyState::BlendDrawnPose(float fraction) {
+  Transform& t = component->Object().GetTransform();
+  t.SetDrawnLocalPose(Lerp(stepFromPos, syncedPos, fraction),
+                      Slerp(stepFromRot, syncedRot, fraction));
 }
 
 bool BodyState::TransformEdited() const {

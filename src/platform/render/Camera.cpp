@@ -8,8 +8,8 @@ namespace pw {
 
 Mat4 Camera::ViewMatrix() const {
   const Transform& t = Object().GetTransform();
-  Quat inv = t.Rotation().Inverse();
-  Vec3 p = t.Position();
+  Quat inv = t.DrawnRotation().Inverse();
+  Vec3 p = t.DrawnPosition();
   // The camera looks along its +z with +x to its left (the world is right-handed): a half turn
   // about y takes that to GL's eye space.
   Mat4 toEye;

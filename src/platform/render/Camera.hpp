@@ -35,7 +35,7 @@ class Camera final : public Component {
   float fogEnd = 160;
 
   bool Sees(int layer) const { return MaskHas(cullingMask, layer); }
-  // World space → GL eye space (x right, y up, looking down -z).
+  // World space → GL eye space (x right, y up, looking down -z), from the pose as drawn.
   Mat4 ViewMatrix() const;
   // GL eye space → clip space for a viewport of that aspect ratio (width / height).
   Mat4 ProjectionMatrix(float aspect) const;

@@ -280,7 +280,8 @@ void SceneRenderer::Collect(World& world) {
     auto it = worldCache_.find(o);
     if (it != worldCache_.end()) return it->second;
     const Transform& t = o->GetTransform();
-    Mat4 local = Mat4::Trs(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    // Bodies are drawn between their last two physics steps, their children with them.
+    Mat4 local = Mat4::Trs(t.DrawnLocalPosition(), t.DrawnLocalRotation(), t.LocalScale());
     Mat4 m = o->Parent() ? worldOf(o->Parent()) * local : local;
     return worldCache_[o] = m;
   };
@@ -327,7 +328,7 @@ void SceneRenderer::DrawShadowMap(World& world) {
   shadowActive_ = false;
   if (prints.empty()) return;
   const SceneObject* player = world.FindWithTag("Player");
-  Vec3 centre = player ? player->GetTransform().Position()
+  Vec3 centre = player ? player->GetTransform().DrawnPosition()
                        : worldCache_.at(prints.begin()->first).TransformPoint({});
   float texel = shadowSize_ / kShadowMapSize;
   centre.x = std::round(centre.x / texel) * texel;
@@ -394,7 +395,7 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
     anyLight = true;
     if (l->kind == Light::Kind::Sun && !anySun) {
       anySun = true;
-      lights.sunDir = -Normalized(l->GetTransform().Forward());
+      lights.sunDir = -Normalized(l->GetTransform().DrawnRotation() * Vec3::Forward());
       lights.sun = Scale(l->color, l->intensity);
     } else if (l->kind == Light::Kind::Ambient) {
       anyAmbient = true;
@@ -492,7 +493,7 @@ void SceneRenderer::SetCameraUniforms(Program& p, bool lit, const Camera& cam,
                                       const Lights& lights) {
   p.Use();
   glUniform1i(p.Loc("uTex"), 0);
-  SetVec3(p.Loc("uCameraPos"), cam.GetTransform().Position());
+  SetVec3(p.Loc("uCameraPos"), cam.GetTransform().DrawnPosition());
   SetRgb(p.Loc("uFogColor"), cam.fogColor);
   glUniform1f(p.Loc("uFogStart"), cam.fogStart);
   glUniform1f(p.Loc("uFogEnd"), cam.fogEnd);
@@ -577,12 +578,12 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   Visible v = Partition(cam, proj * view);
   if (v.sky.empty() && v.opaque.empty() && v.transparent.empty() && v.instanced.empty()) return;
 
-  Vec3 eye = cam.GetTransform().Position();
-  cameraRotation_ = cam.GetTransform().Rotation();
+  Vec3 eye = cam.GetTransform().DrawnPosition();
+  cameraRotation_ = cam.GetTransform().DrawnRotation();
   cameraLights_.clear();
   for (const Light* l : lights.points)
-    cameraLights_.push_back(
-        {l->GetTransform().Position(), Scale(l->color, l->intensity), std::max(l->range, 0.01f)});
+    cameraLights_.push_back({l->GetTransform().DrawnPosition(), Scale(l->color, l->intensity),
+                             std::max(l->range, 0.01f)});
   std::sort(cameraLights_.begin(), cameraLights_.end(), [&](const auto& a, const auto& b) {
     return Distance(a.position, eye) < Distance(b.position, eye);
   });

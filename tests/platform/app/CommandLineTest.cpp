@@ -12,6 +12,7 @@
 #include "platform/app/InputScript.hpp"
 #include "platform/app/Options.hpp"
 #include "platform/core/Json.hpp"
+#include "platform/core/Math.hpp"
 
 namespace pw {
 namespace {
@@ -199,6 +200,49 @@ TEST(ProgramTest, AWholeGameIsTheSameRunTwice) {
   EXPECT_NE(last.find("\"BEST 0\""), std::string::npos);
   EXPECT_NE(last.find("\"     LIVES\\n     7\""), std::string::npos);
   EXPECT_FALSE(frames.back()["car"]["active"].AsBool());
+}
+
+// Full throttle from the start: at any frame rate the car is drawn somewhere new in every frame
+// (the simulated position stands still in frames without a physics step), and the same flags
+// give the same trace, byte for byte.
+TEST(ProgramTest, TheDrawnCarMovesInEveryFrameAndTheSameFlagsGiveTheSameTrace) {
+  fs::path dir = TempDir("drawn");
+  std::ofstream(dir / "up.txt") << "0 key_down up\n";
+  for (int fps : {60, 144}) {
+    auto run = [&](const std::string& name) {
+      fs::remove_all(dir / "d");
+      RunResult r = Launch("--headless --scene 2 --seconds 3 --fps " + std::to_string(fps) +
+                           " --input " + (dir / "up.txt").string() + " --trace " +
+                           (dir / name).string() + " --data-dir " + (dir / "d").string());
+      EXPECT_EQ(r.status, 0) << r.out;
+      return Slurp(dir / name);
+    };
+    const std::string a = run("a.jsonl"), b = run("b.jsonl");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b) << fps << " fps";
+
+    auto frames = ReadTrace(dir / "a.jsonl");
+    ASSERT_EQ(frames.size(), static_cast<size_t>(3 * fps));
+    auto vec = [](const Json& j) {
+      return Vec3{static_cast<float>(j[0].AsNumber()), static_cast<float>(j[1].AsNumber()),
+                  static_cast<float>(j[2].AsNumber())};
+    };
+    int driving = 0, standing = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+      const Json& car = frames[i]["car"];
+      const Json& before = frames[i - 1]["car"];
+      if (Length(vec(car["velocity"])) < 2) continue;
+      ++driving;
+      standing += vec(car["position"]) == vec(before["position"]);
+      ASSERT_GT(Distance(vec(car["drawn"]), vec(before["drawn"])), 1e-3f)
+          << fps << " fps, frame " << i;
+      ASSERT_LT(Distance(vec(car["drawn"]), vec(car["position"])),
+                Length(vec(car["velocity"])) * 0.02f * 1.5f + 0.05f)
+          << "drawn within a step of where it is, frame " << i;
+    }
+    EXPECT_GT(driving, 2 * fps);
+    EXPECT_GT(standing, 0) << "some frames have no physics step at " << fps << " fps";
+  }
 }
 
 TEST(ProgramTest, ADamagedDatabaseIsMovedAsideAndTheGamePlaysOn) {

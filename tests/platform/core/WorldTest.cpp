@@ -271,5 +271,49 @@ TEST(TransformTest, ChildrenFollowTheirParent) {
   EXPECT_NEAR(car.GetTransform().Up().y, 1, 1e-6);
 }
 
+// A drawn pose moves the object and its children on screen only; any edit of the object's own
+// position or rotation drops it, and the object is drawn where it was put.
+TEST(TransformTest, TheDrawnPoseCarriesTheChildrenUntilTheObjectIsMoved) {
+  Log log;
+  log.SetEcho(false);
+  Database db = Database::InMemory(log);
+  World world(World::Config{}, db, log);
+  auto& car = world.CreateObject("car");
+  auto& wheel = world.CreateObject("wheel", &car);
+  wheel.GetTransform().SetLocalPosition({1, 0, 2});
+  Transform& t = car.GetTransform();
+  t.SetPosition({10, 0, 0});
+  EXPECT_FALSE(t.HasDrawnPose());
+  EXPECT_EQ(wheel.GetTransform().DrawnPosition(), wheel.GetTransform().Position());
+
+  t.SetDrawnLocalPose({9, 0, 0}, Quat::AngleAxis(90, Vec3::Up()));
+  EXPECT_EQ(t.Position(), (Vec3{10, 0, 0})) << "the game still reads where it is";
+  Vec3 drawn = wheel.GetTransform().DrawnPosition();
+  EXPECT_NEAR(drawn.x, 11, 1e-5);
+  EXPECT_NEAR(drawn.z, -1, 1e-5);
+  EXPECT_LT(Angle(wheel.GetTransform().DrawnRotation(), Quat::AngleAxis(90, Vec3::Up())), 0.1f);
+  EXPECT_EQ(wheel.GetTransform().Position(), (Vec3{11, 0, 2}));
+
+  wheel.GetTransform().SetLocalPosition({0, 0, 3});  // a child's edit keeps the parent's pose
+  EXPECT_TRUE(t.HasDrawnPose());
+  using Edit = void (*)(Transform&);
+  for (Edit edit : {+[](Transform& x) {
+                      x.SetPosition({20, 0, 0});
+                    },
+                    +[](Transform& x) { x.SetRotation(Quat::AngleAxis(10, Vec3::Up())); },
+                    +[](Transform& x) {
+                      x.SetLocalPosition({20, 0, 0});
+                    },
+                    +[](Transform& x) {
+                      x.LookAt({0, 0, 50});
+                    }}) {
+    t.SetDrawnLocalPose({9, 0, 0}, Quat::Identity());
+    edit(t);
+    EXPECT_FALSE(t.HasDrawnPose());
+    EXPECT_EQ(t.DrawnPosition(), t.Position());
+    EXPECT_EQ(t.DrawnRotation(), t.Rotation());
+  }
+}
+
 }  // namespace
 }  // namespace pw

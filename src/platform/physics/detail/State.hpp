@@ -95,8 +95,15 @@ struct BodyState {
   btTransform VisualPose() const { return body->getWorldTransform() * Translation(-appliedCom); }
   // Puts the body at a game pose now; velocities are kept or zeroed.
   void Place(const btTransform& visual, bool zeroVelocity, bool interpolate);
-  void RecordTransform();  // remembers the Transform we wrote, to notice game edits
+  // Remembers the Transform as the body's pose, to notice game edits; the body was put there,
+  // so it is drawn there too (no blend from an earlier pose).
+  void RecordTransform();
+  // The same after a simulated step: the pose before it is kept to blend from when drawing.
+  void RecordStep();
   bool TransformEdited() const;
+  // Sets the drawn pose to the blend `fraction` (0 … 1) of the way from the pose before the last
+  // step to the pose after it.
+  void BlendDrawnPose(float fraction);
 
   RigidBody* component;
   WorldImpl* world;
@@ -110,8 +117,10 @@ struct BodyState {
   btVector3 appliedCom{0, 0, 0};            // the offset the compound was built with
   btVector3 impactVelocity{0, 0, 0};        // at the start of the step, for contacts
   std::vector<QueuedForce> forces;
-  Vec3 syncedPos;
+  Vec3 syncedPos;  // the local pose after the last step (or where the body was put)
   Quat syncedRot;
+  Vec3 stepFromPos;  // the local pose before the last step
+  Quat stepFromRot;
   bool inWorld = false;
   bool shapeDirty = true;
   bool hasContinuous = false;

@@ -51,6 +51,7 @@ struct WorldImpl {
   void Step(float dt);
   void PrepareBodies(float dt);
   void WriteBack();
+  void BlendDrawnPoses(float fraction);
   void Dispatch(const std::vector<TrackedEvent>& events);
 
   // [SECTION] keeping Bullet in line with the scene (WorldSync.cpp)

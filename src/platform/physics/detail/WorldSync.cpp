@@ -264,6 +264,7 @@ void WorldImpl::RemoveBody(BodyState& b) {
   RemoveVehicle(b);
   dynamics.removeRigidBody(b.body.get());
   b.inWorld = false;
+  b.component->Object().GetTransform().ClearDrawnPose();
   tracker.Forget(&b.proxy);
 }
 
