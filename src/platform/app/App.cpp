@@ -15,6 +15,7 @@
 #include "platform/app/FrameStats.hpp"
 #include "platform/app/HeadlessBackend.hpp"
 #include "platform/app/Options.hpp"
+#include "platform/app/QuitSignal.hpp"
 #include "platform/app/ScreenshotFiles.hpp"
 #include "platform/app/SdlWindow.hpp"
 #include "platform/app/Trace.hpp"
@@ -67,6 +68,19 @@ void InstallServices(const Options& o, World& world, Database& db) {
   world.SetAds(std::make_unique<LocalAds>(world, outcome));
   world.SetGames(std::make_unique<LocalGamesService>(world, db, o.player, o.signInFails));
 }
+
+}  // namespace
+
+void InstallPlatform(const Options& o, World& world, Database& db) {
+  PhysicsWorld::Install(world);
+  world.SetVelocityProbe([](const SceneObject& obj) {
+    const RigidBody* body = obj.Get<RigidBody>();
+    return body ? body->Velocity() : Vec3{};
+  });
+  InstallServices(o, world, db);
+}
+
+namespace {
 
 struct Session {
   Options options;
@@ -133,7 +147,7 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
   bool first = true;
   while (true) {
     if (end >= 0 && s.clock.Seconds() + kClockEpsilon >= end) break;
-    if (!s.backend->PollEvents(world) || world.QuitRequested()) break;
+    if (!s.backend->PollEvents(world) || world.QuitRequested() || QuitSignal::Received()) break;
     float dt = s.backend->NextDeltaTime();
     world.Time().paused = s.backend->Suspended();
     FrameStart start = CaptureFrameStart(world, dt);
@@ -178,6 +192,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
   Log log;
   s.dataDir = PrepareDataDir(s.options, log);
   CrashReport crashReport(log);
+  QuitSignal quitSignal;
   WarnOfAScreenshotTooLate(s.options, log);
   s.screenshots = std::make_unique<ScreenshotFiles>(s.dataDir);
   Database db = Database::Open(s.dataDir, log);
@@ -201,12 +216,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.touchMode = s.options.touch;
   config.demo = s.options.demo;
   World world(config, db, log);
-  PhysicsWorld::Install(world);
-  world.SetVelocityProbe([](const SceneObject& o) {
-    const RigidBody* body = o.Get<RigidBody>();
-    return body ? body->Velocity() : Vec3{};
-  });
-  InstallServices(s.options, world, db);
+  InstallPlatform(s.options, world, db);
   registerGame(world);
   world.LoadSceneNow(s.options.scene);
   return RunFrames(s, world, [&] {

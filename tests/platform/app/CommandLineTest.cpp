@@ -95,7 +95,9 @@ TEST(OptionsTest, ValuesInErrorsAreEscapedAndCut) {
   r = ParseOptions({"--fps", std::string(100000, '9')}, 3);
   EXPECT_LT(r.error.size(), 200u);
   EXPECT_NE(r.error.find("\xe2\x80\xa6'"), std::string::npos) << r.error;
-  r = ParseOptions({std::string("--\x07" "bell")}, 3);
+  r = ParseOptions({std::string("--\x07"
+                                "bell")},
+                   3);
   EXPECT_EQ(r.error, "--\\x07bell: unknown flag (see --help)");
 }
 
@@ -103,7 +105,9 @@ TEST(OptionsTest, PlayerNamesAndInputPathsAreChecked) {
   EXPECT_TRUE(ParseOptions({"--player", "Zoë"}, 3).error.empty());
   const std::vector<std::string> bad[] = {
       {"--player", "a\nb"},
-      {"--player", "a\xe2\x80\xae" "b"},
+      {"--player",
+       "a\xe2\x80\xae"
+       "b"},
       {"--player", std::string(65, 'x')},
       {"--input", ""},
   };
@@ -329,6 +333,19 @@ TEST(ProgramTest, ACrashWritesABacktraceToStderrAndTheLog) {
     EXPECT_NE(log.find("RunApp", at), std::string::npos) << "the frames name the functions\n"
                                                          << log;
   }
+}
+
+TEST(ProgramTest, TerminatingARunEndsItAsAQuitWould) {
+  fs::path dir = TempDir("term");
+  // Bounded, so that a signal ignored fails the test instead of hanging it.
+  const int seconds = 20000;
+  RunResult r = Launch("--headless --demo --seconds " + std::to_string(seconds) + " --data-dir " +
+                       (dir / "d").string() + " --trace " + (dir / "t.jsonl").string() +
+                       " 2>&1 & p=$!; sleep 0.5; kill -TERM $p; wait $p");
+  EXPECT_EQ(r.status, 0) << r.out;
+  auto frames = ReadTrace(dir / "t.jsonl");  // every line whole
+  EXPECT_GT(frames.size(), 1u);
+  EXPECT_LT(frames.size(), seconds * 60u / 2);
 }
 
 TEST(ProgramTest, ADamagedDatabaseIsMovedAsideAndTheGamePlaysOn) {
