@@ -308,6 +308,20 @@ TEST(ProgramTest, AFailedTraceWriteEndsTheRunWithOne) {
       << r.out;
 }
 
+// A file-size limit makes the PNG's writes fail as a full disk would.
+TEST(ProgramTest, AWindowedScreenshotThatCannotBeWrittenEndsTheRunWithOne) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  fs::path dir = TempDir("shotfail");
+  const std::string shot = (dir / "shot.png").string();
+  RunResult r = Launch(
+      "--seconds 0.5 --screenshot-at 0.2:" + shot + " --data-dir " + (dir / "d").string() + "'",
+      "bash -c 'ulimit -f 64; trap \"\" XFSZ; exec ");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("screenshot could not be written: " + shot + " (File too large)"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(ProgramTest, AScreenshotAfterTheEndOfTheRunIsWarnedOf) {
   fs::path dir = TempDir("late");
   RunResult r = Launch("--headless --seconds 1 --screenshot-at 5:" + (dir / "s.png").string() +
