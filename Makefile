@@ -5,7 +5,9 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Window tests need a display; without one the tests run under a virtual X server.
 XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x720x24")
 
-.PHONY: play test bench deps configure build clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: play test bench fuzz deps configure build clean
 
 deps:
 	@bash scripts/install-deps
@@ -29,5 +31,9 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@bash scripts/run-benchmarks $(BUILD)-bench
 
+# Each libFuzzer target for FUZZ_SECONDS (clang; built in build-fuzz).
+fuzz: deps
+	@bash scripts/run-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan build-fuzz

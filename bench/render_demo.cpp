@@ -2,6 +2,8 @@
 // warm lamps, ~50 instanced balls, the car, an outlined HUD) drawn in a real window.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/render_demo --frames 600 --shot out.png
 // Prints the frame rate over the frames after the first second, and the draw statistics.
+#include <fcntl.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -314,7 +316,8 @@ int main(int argc, char** argv) {
       mainCpu / std::max(counted, 1) * 1000);
   if (!shot.empty()) {
     auto tc = std::chrono::steady_clock::now();
-    window.Screenshot(shot, scale);
+    window.Screenshot(pw::UniqueFd(open(shot.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)), shot,
+                      scale);
     double cap = since(tc);
     window.WaitForScreenshots();
     std::printf("capture %.0f ms (main thread), written after %.0f ms\n", cap * 1000,

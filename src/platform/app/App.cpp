@@ -10,12 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app/CrashReport.hpp"
+#include "platform/app/FrameClock.hpp"
 #include "platform/app/FrameStats.hpp"
 #include "platform/app/HeadlessBackend.hpp"
 #include "platform/app/Options.hpp"
-#include "platform/app/Screenshots.hpp"
+#include "platform/app/QuitSignal.hpp"
+#include "platform/app/ScreenshotFiles.hpp"
 #include "platform/app/SdlWindow.hpp"
 #include "platform/app/Trace.hpp"
+#include "platform/app/UserText.hpp"
 #include "platform/audio/SdlAudio.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -28,6 +32,7 @@ namespace pw {
 namespace {
 
 constexpr const char* kVersion = "1.0.0";
+constexpr double kClockEpsilon = 1e-6;  // frame times are floats: 60 of 1/60 s make 1 s
 
 int BadInput(const std::string& message) {
   std::fprintf(stderr, "purrwagon: %s\n", message.c_str());
@@ -49,7 +54,8 @@ std::string PrepareDataDir(const Options& o, Log& log) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!log.OpenFile((std::filesystem::path(dir) / "purrwagon.log").string()))
-    log.Warning("cannot write the log file in " + dir + "; logging to the terminal only");
+    log.Warning("cannot write the log file in " + Printable(dir) +
+                "; logging to the terminal only");
   return dir;
 }
 
@@ -64,48 +70,97 @@ void InstallServices(const Options& o, World& world, Database& db) {
   world.SetGames(std::make_unique<LocalGamesService>(world, db, o.player, o.signInFails));
 }
 
+}  // namespace
+
+void InstallPlatform(const Options& o, World& world, Database& db) {
+  PhysicsWorld::Install(world);
+  world.SetVelocityProbe([](const SceneObject& obj) {
+    const RigidBody* body = obj.Get<RigidBody>();
+    return body ? body->Velocity() : Vec3{};
+  });
+  InstallServices(o, world, db);
+}
+
+namespace {
+
 struct Session {
   Options options;
   std::string dataDir;
   std::vector<ScriptEvent> script;
+  FrameClock clock;
   std::unique_ptr<Backend> backend;
   std::unique_ptr<TraceWriter> trace;
+  std::unique_ptr<ScreenshotFiles> screenshots;
   FrameStats stats;
   bool screenshotTaken = false;
+  bool screenshotFailed = false;
   std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
-// The captures asked for this frame: the game's, the player's F12, and --screenshot-at.
-void TakeScreenshots(Session& s, World& world) {
-  if (world.Input().GetKeyDown(Key::F12))
-    world.RequestScreenshot(NextPlayerScreenshot(s.dataDir), 1);
-  if (!s.screenshotTaken && s.options.screenshotAt >= 0 &&
-      world.Time().time + 1e-6 >= s.options.screenshotAt) {
-    s.screenshotTaken = true;
-    world.RequestScreenshot(s.options.screenshotPath, 1);
-  }
-  for (const auto& shot : world.TakeScreenshotRequests()) {
-    std::string path = ResolveScreenshotPath(s.dataDir, shot.path);
-    if (path.empty() || !s.backend->Screenshot(path, shot.scale))
-      world.Log().Warning("cannot write the screenshot " + shot.path +
-                          (s.options.headless ? " (headless runs draw nothing)" : ""));
+void Capture(Session& s, World& world, ScreenshotTarget target, int scale) {
+  if (!target.file) {
+    world.Log().Error(target.error);
+    s.screenshotFailed = true;
+  } else if (!s.backend->Screenshot(std::move(target.file), Printable(target.path), scale)) {
+    world.Log().Error("cannot capture the screen for " + Printable(target.path));
+    s.screenshotFailed = true;
   }
 }
 
+// The captures asked for this frame: the player's F12, --screenshot-at and the game's. Each
+// file is opened now, so that its name is taken before the PNG is written in the background.
+void TakeScreenshots(Session& s, World& world) {
+  const bool f12 = world.Input().GetKeyDown(Key::F12);
+  const bool due = !s.screenshotTaken && s.options.screenshotAt >= 0 &&
+                   s.clock.Seconds() + kClockEpsilon >= s.options.screenshotAt;
+  auto requests = world.TakeScreenshotRequests();
+  if (!f12 && !due && requests.empty()) return;
+  s.screenshotTaken = s.screenshotTaken || due;
+  if (!s.backend->CanCapture()) {
+    world.Log().Warning("cannot write a screenshot: headless runs draw nothing");
+    return;
+  }
+  if (f12) Capture(s, world, s.screenshots->OpenNumbered(), 1);
+  if (due) Capture(s, world, s.screenshots->Open(s.options.screenshotPath), 1);
+  for (const auto& shot : requests) Capture(s, world, s.screenshots->Open(shot.path), shot.scale);
+}
+
 using Clock = std::chrono::steady_clock;
+
+// The end of a run: the screenshots on disk, the trace closed; 1 when either failed.
+int Finish(Session& s, World& world) {
+  int status = 0;
+  if (auto* window = dynamic_cast<SdlWindow*>(s.backend.get());
+      window && !window->WaitForScreenshots())
+    s.screenshotFailed = true;
+  if (s.screenshotFailed) status = 1;
+  if (s.trace && !s.trace->Close()) {
+    world.Log().Error(s.trace->Error());
+    status = 1;
+  }
+  if (s.options.stats) std::printf("purrwagon: %s\n", s.stats.Summary().c_str());
+  return status;
+}
 
 int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
   const double end = s.options.seconds;
   auto last = Clock::now();
   bool first = true;
   while (true) {
-    if (end >= 0 && world.Time().time + 1e-6 >= end) break;
-    if (!s.backend->PollEvents(world) || world.QuitRequested()) break;
+    if (end >= 0 && s.clock.Seconds() + kClockEpsilon >= end) break;
+    if (!s.backend->PollEvents(world) || world.QuitRequested() || QuitSignal::Received()) break;
     float dt = s.backend->NextDeltaTime();
     world.Time().paused = s.backend->Suspended();
     FrameStart start = CaptureFrameStart(world, dt);
     world.Frame(dt, [&] { s.backend->Present(world); });
-    if (s.trace) s.trace->Write(FrameRecord(start, world));
+    s.clock.Advance(dt);
+    if (s.trace && !s.trace->Write(FrameRecord(start, world))) {
+      // The trace is the point of a traced run: without it there is nothing to go on for.
+      world.Log().Error(s.trace->Error());
+      s.trace.reset();
+      Finish(s, world);
+      return 1;
+    }
     world.Events().Clear();
     if (first && !s.options.headless) {
       first = false;
@@ -113,25 +168,39 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
       world.Log().Info("start-up: first frame presented after " +
                        std::to_string(static_cast<int>(ms)) + " ms");
     }
-    if (afterFirstFrame) std::exchange(afterFirstFrame, nullptr)();
+    if (afterFirstFrame) {
+      std::exchange(afterFirstFrame, nullptr)();
+      CrashNowIfTestAsks();
+    }
     TakeScreenshots(s, world);
     auto now = Clock::now();
-    s.stats.Add(std::chrono::duration<double>(now - last).count());
+    if (s.options.stats) s.stats.Add(std::chrono::duration<double>(now - last).count());
     last = now;
   }
-  if (auto* window = dynamic_cast<SdlWindow*>(s.backend.get())) window->WaitForScreenshots();
-  if (s.options.stats) std::printf("purrwagon: %s\n", s.stats.Summary().c_str());
-  return 0;
+  return Finish(s, world);
+}
+
+void WarnOfAScreenshotTooLate(const Options& o, Log& log) {
+  if (o.screenshotAt < 0 || o.seconds < 0 || o.screenshotAt <= o.seconds + kClockEpsilon) return;
+  char times[96];
+  std::snprintf(times, sizeof times,
+                "--screenshot-at %g comes after the end of the run (--seconds %g)", o.screenshotAt,
+                o.seconds);
+  log.Warning(std::string(times) + ": no screenshot will be taken");
 }
 
 int Run(Session& s, const GameRegistration& registerGame) {
   Log log;
   s.dataDir = PrepareDataDir(s.options, log);
+  CrashReport crashReport(log);
+  QuitSignal quitSignal;
+  WarnOfAScreenshotTooLate(s.options, log);
+  s.screenshots = std::make_unique<ScreenshotFiles>(s.dataDir);
   Database db = Database::Open(s.dataDir, log);
   // Opened once the first frame is up: finding a sound device can take a tenth of a second.
   std::unique_ptr<SdlAudio> audio;
   if (s.options.headless) {
-    s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(s.script));
+    s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(s.script), s.clock);
   } else {
     SdlWindow::Config wc;
     if (s.options.width > 0) wc.width = s.options.width, wc.height = s.options.height;
@@ -148,12 +217,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.touchMode = s.options.touch;
   config.demo = s.options.demo;
   World world(config, db, log);
-  PhysicsWorld::Install(world);
-  world.SetVelocityProbe([](const SceneObject& o) {
-    const RigidBody* body = o.Get<RigidBody>();
-    return body ? body->Velocity() : Vec3{};
-  });
-  InstallServices(s.options, world, db);
+  InstallPlatform(s.options, world, db);
   registerGame(world);
   world.LoadSceneNow(s.options.scene);
   return RunFrames(s, world, [&] {
@@ -187,6 +251,10 @@ int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
     if (!p.error.empty()) return BadInput(p.error);
     script = std::move(p.events);
   }
+  if (!s.options.screenshotPath.empty())
+    if (std::string problem = ScreenshotFiles("").Problem(s.options.screenshotPath);
+        !problem.empty())
+      return BadInput("--screenshot-at: " + problem);
   if (!s.options.tracePath.empty()) {
     s.trace = std::make_unique<TraceWriter>();
     if (!s.trace->Open(s.options.tracePath)) return BadInput(s.trace->Error());

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/core/UniqueFd.hpp"
+
 namespace pw {
 
 class World;
@@ -22,8 +24,13 @@ class Backend {
   virtual float NextDeltaTime() = 0;
   // Paused by the platform (window lost focus or minimised): no game time passes.
   virtual bool Suspended() const { return false; }
-  // Writes a capture of the last frame, enlarged `scale` times, to a PNG file.
-  virtual bool Screenshot(const std::string& /*path*/, int /*scale*/) { return false; }
+  // Whether frames are drawn, so that there is anything to capture.
+  virtual bool CanCapture() const { return false; }
+  // Writes a capture of the last frame, enlarged `scale` times, as a PNG into `file` (opened by
+  // the caller, named `path` in messages). False when nothing could be captured.
+  virtual bool Screenshot(UniqueFd /*file*/, const std::string& /*path*/, int /*scale*/) {
+    return false;
+  }
 };
 
 }  // namespace pw

@@ -1,4 +1,5 @@
-// Input scripts: keys and touches replayed at given times of game time.
+// Input scripts: keys and touches replayed at given times of the frame clock (the frames made so
+// far times the fixed frame time, paused or not).
 //
 //   # comment
 //   0.5 key_down space
@@ -8,7 +9,9 @@
 //   9.0 quit
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/Input.hpp"
@@ -30,7 +33,12 @@ struct ScriptParse {
   std::string error;  // "file:line: problem"; empty when the script is good
 };
 
-ScriptParse ParseInputScript(const std::string& text, const std::string& fileName);
+// A script is read as a stream: a longer line, or a longer script, is refused as it comes.
+constexpr size_t kMaxScriptLineBytes = 4096;
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+
+ScriptParse ParseInputScript(std::string_view text, const std::string& fileName);
+// Reads a regular file (not a directory, device or pipe) within the limits above.
 ScriptParse LoadInputScript(const std::string& path);
 
 // Applies the events of a script frame by frame.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/app/UserText.hpp"
+
 namespace pw {
 
 namespace {
@@ -19,7 +21,7 @@ bool ParseReal(const std::string& s, double& out) {
 }
 
 std::string Bad(const std::string& flag, const std::string& what, const std::string& got) {
-  return flag + ": " + what + ", got '" + got + "'";
+  return flag + ": " + what + ", got '" + Printable(got) + "'";
 }
 
 }  // namespace
@@ -29,7 +31,7 @@ std::string UsageText() {
          "  --headless           no window and no sound; fixed frame time\n"
          "  --fps N              frames per second of the fixed frame time (default 60)\n"
          "  --screen WxH         screen size in pixels (headless default 1920x1080)\n"
-         "  --seconds S          stop after S seconds of game time\n"
+         "  --seconds S          stop after S seconds of frames (paused or not)\n"
          "  --seed N             seed of the random numbers (default 1)\n"
          "  --scene N            start in the scene with this build index (default 0)\n"
          "  --data-dir DIR       where the preferences, scores and log live\n"
@@ -45,7 +47,8 @@ std::string UsageText() {
          "  --stats              print frame-time statistics at exit\n"
          "  --touch              drive with the on-screen buttons (touches and the mouse)\n"
          "  --demo               the autopilot plays\n"
-         "  --screenshot-at T:PATH  write a screenshot at game time T\n"
+         "  --screenshot-at T:PATH  write a screenshot after T seconds of frames; PATH's folder\n"
+         "                       must exist, and a file there is never overwritten\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }
@@ -107,6 +110,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount) {
       o.dataDir = v;
     } else if (a == "--input") {
       if (!value(v)) return r;
+      if (v.empty()) return r.error = Bad(a, "expected a file", v), r;
       o.inputScript = v;
     } else if (a == "--trace") {
       if (!value(v)) return r;
@@ -140,15 +144,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount) {
       o.ads = v;
     } else if (a == "--player") {
       if (!value(v)) return r;
-      if (v.empty() || v.size() > 64)
-        return r.error = Bad(a, "expected a name of 1 to 64 characters", v), r;
+      if (std::string problem = PlayerNameProblem(v, kMaxPlayerNameChars); !problem.empty())
+        return r.error = Bad(a, problem, v), r;
       o.player = v;
     } else if (a == "--signin") {
       if (!value(v)) return r;
       if (v != "fail") return r.error = Bad(a, "expected fail", v), r;
       o.signInFails = true;
     } else {
-      r.error = a + ": unknown flag (see --help)";
+      r.error = Printable(a) + ": unknown flag (see --help)";
       return r;
     }
   }

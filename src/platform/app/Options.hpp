@@ -2,6 +2,7 @@
 // names the flag and the problem (exit status 2).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,11 +10,15 @@
 
 namespace pw {
 
+constexpr size_t kMaxPlayerNameChars = 64;
+
+// Times are on the frame clock: the frames made so far times their frame time, whether or not
+// the game was paused (an advert or the leaderboard stops game time, not the run).
 struct Options {
   bool headless = false;
   int fps = 60;               // frames per second of fixed (headless) time
   int width = 0, height = 0;  // 0: the backend's default
-  double seconds = -1;        // stop after this much game time; < 0: run until quit
+  double seconds = -1;        // stop after this much frame time; < 0: run until quit
   uint64_t seed = 1;
   int scene = 0;
   std::string dataDir;  // empty: the default data directory
@@ -27,7 +32,7 @@ struct Options {
   bool stats = false;          // print frame-time statistics at exit
   bool touch = false;          // drive with the on-screen buttons instead of the keyboard
   bool demo = false;           // the autopilot drives
-  double screenshotAt = -1;    // --screenshot-at T:PATH: game time of one capture
+  double screenshotAt = -1;    // --screenshot-at T:PATH: frame time of one capture
   std::string screenshotPath;  // absolute
   bool help = false;
   bool version = false;

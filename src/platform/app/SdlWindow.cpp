@@ -456,11 +456,11 @@ float SdlWindow::NextDeltaTime() {
   return std::clamp(dt, 0.0f, 0.25f);
 }
 
-bool SdlWindow::Screenshot(const std::string& path, int scale) {
+bool SdlWindow::Screenshot(UniqueFd file, const std::string& path, int scale) {
   if (!Ok() || !lastWorld_) return false;
   Image img = renderer_->Capture(*lastWorld_, drawW_, drawH_, scale);
   if (img.Empty()) return false;
-  renderer_->SavePngAsync(std::move(img), path);
+  renderer_->SavePngAsync(std::move(img), std::move(file), path);
   return true;
 }
 

@@ -47,9 +47,11 @@ class SdlWindow final : public Backend {
   void Present(World& world) override;
   float NextDeltaTime() override;
   bool Suspended() const override { return suspended_; }
+  bool CanCapture() const override { return Ok(); }
   // Captures the last presented frame at `scale` × the drawable size; the PNG is written on a
   // background thread (WaitForScreenshots blocks until it is on disk).
-  bool Screenshot(const std::string& path, int scale) override;
+  bool Screenshot(UniqueFd file, const std::string& path, int scale) override;
+  // False when a PNG written since the last call failed (the log says which and why).
   bool WaitForScreenshots();
 
   void SetFullscreen(bool on);

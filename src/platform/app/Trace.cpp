@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/app/UserText.hpp"
 #include "platform/core/World.hpp"
 
 namespace pw {
@@ -67,7 +68,7 @@ Json FrameRecord(const FrameStart& start, World& world) {
 }
 
 TraceWriter::~TraceWriter() {
-  if (file_ && ownsFile_) std::fclose(file_);
+  Close();
 }
 
 bool TraceWriter::Open(const std::string& path) {
@@ -76,22 +77,38 @@ bool TraceWriter::Open(const std::string& path) {
     ownsFile_ = false;
     return true;
   }
+  path_ = path;
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
-    error_ = path + ": cannot write the trace (" + std::strerror(errno) + ")";
+    error_ = Printable(path) + ": cannot write the trace (" + std::strerror(errno) + ")";
     return false;
   }
   ownsFile_ = true;
   return true;
 }
 
-void TraceWriter::Write(const Json& record) {
-  if (!file_) return;
+bool TraceWriter::Write(const Json& record) {
+  if (!file_) return false;
   line_.clear();
   record.DumpTo(line_);
   line_ += '\n';
-  std::fwrite(line_.data(), 1, line_.size(), file_);
-  std::fflush(file_);
+  if (std::fwrite(line_.data(), 1, line_.size(), file_) == line_.size() && std::fflush(file_) == 0)
+    return true;
+  error_ = (path_.empty() ? std::string("standard output") : Printable(path_)) +
+           ": cannot write the trace (" + std::strerror(errno) + ")";
+  return false;
+}
+
+bool TraceWriter::Close() {
+  if (!file_) return error_.empty();
+  const bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  const int why = errno;
+  const bool closed = !ownsFile_ || std::fclose(file_) == 0;
+  file_ = nullptr;
+  if ((!ok || !closed) && error_.empty())
+    error_ = (path_.empty() ? std::string("standard output") : Printable(path_)) +
+             ": cannot write the trace (" + std::strerror(ok ? errno : why) + ")";
+  return ok && closed;
 }
 
 }  // namespace pw

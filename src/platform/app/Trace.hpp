@@ -31,13 +31,17 @@ class TraceWriter {
   // "-" writes to standard output. Returns false (and leaves error()) when it cannot open.
   bool Open(const std::string& path);
   bool IsOpen() const { return file_ != nullptr; }
-  void Write(const Json& record);
+  // Appends one line and flushes it; false (and leaves Error()) when the write fails.
+  bool Write(const Json& record);
+  // Flushes and closes; false (and leaves Error()) when the last of the trace did not reach it.
+  bool Close();
   const std::string& Error() const { return error_; }
 
  private:
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
   std::string line_;
+  std::string path_;
   std::string error_;
 };
 

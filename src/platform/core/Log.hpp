@@ -26,6 +26,8 @@ class Log {
   // Also append every line to this file (the data directory's purrwagon.log). Returns false
   // when the file cannot be opened; the log then goes on without it.
   bool OpenFile(const std::string& path);
+  // The log file's descriptor, -1 without one: a crash report writes to it without allocating.
+  int FileDescriptor() const { return file_ ? fileno(file_) : -1; }
   // Echo lines to stderr (on by default; tests turn it off).
   void SetEcho(bool echo) { echo_ = echo; }
   // Called for every line after it is written (the trace records them as events).

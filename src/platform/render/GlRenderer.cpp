@@ -1,7 +1,5 @@
 #include "platform/render/GlRenderer.hpp"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -12,6 +10,7 @@
 #include "platform/core/World.hpp"
 #include "platform/render/GlGui.hpp"
 #include "platform/render/GlScene.hpp"
+#include "platform/render/PngFile.hpp"
 
 namespace pw {
 
@@ -49,16 +48,16 @@ struct GlRenderer::Impl {
       w.thread.join();
       return true;
     });
-    std::vector<std::pair<std::string, bool>> done;
+    std::vector<Saved> done;
     {
       std::lock_guard lock(mutex);
       done.swap(finished);
     }
-    for (auto& [path, ok] : done) {
+    for (auto& [path, ok, error] : done) {
       if (ok)
         log.Info("screenshot saved: " + path);
       else
-        log.Error("screenshot could not be written: " + path);
+        log.Error("screenshot could not be written: " + path + " (" + error + ")");
     }
   }
 
@@ -76,7 +75,12 @@ struct GlRenderer::Impl {
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::vector<Writer> writers;
-  std::vector<std::pair<std::string, bool>> finished;
+  struct Saved {
+    std::string path;
+    bool ok;
+    std::string error;
+  };
+  std::vector<Saved> finished;
   bool anyFailed = false;
 };
 
@@ -229,16 +233,17 @@ Image GlRenderer::Capture(World& world, int width, int height, int scale) {
   return out;
 }
 
-void GlRenderer::SavePngAsync(Image image, std::string path) {
+void GlRenderer::SavePngAsync(Image image, UniqueFd file, std::string path) {
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread t([impl = impl_.get(), image = std::move(image), path, done]() {
-    bool ok = !image.Empty() && stbi_write_png(path.c_str(), image.width, image.height, 4,
-                                               image.rgba.data(), image.width * 4) != 0;
-    std::lock_guard lock(impl->mutex);
-    impl->finished.emplace_back(path, ok);
-    impl->anyFailed = impl->anyFailed || !ok;
-    *done = true;
-  });
+  std::thread t(
+      [impl = impl_.get(), image = std::move(image), file = std::move(file), path, done]() mutable {
+        std::string error;
+        bool ok = WritePngFile(image, std::move(file), &error);
+        std::lock_guard lock(impl->mutex);
+        impl->finished.push_back({path, ok, error});
+        impl->anyFailed = impl->anyFailed || !ok;
+        *done = true;
+      });
   impl_->writers.push_back({std::move(t), std::move(done)});
 }
 

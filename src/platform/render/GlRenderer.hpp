@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/UniqueFd.hpp"
 #include "platform/render/FontAtlas.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/render/TextureRegistry.hpp"
@@ -39,8 +40,9 @@ class GlRenderer {
   // The frame as it would be drawn at width × height, enlarged `scale` (1 … 20) times (in tiles
   // when larger than a render target may be), top row first, alpha forced to 1.
   Image Capture(World& world, int width, int height, int scale);
-  // Writes the image as PNG on a background thread; the outcome is logged on a later Render.
-  void SavePngAsync(Image image, std::string path);
+  // Writes the image as PNG into `file` (opened by the caller) on a background thread and closes
+  // it; the outcome is logged, under `path`, on a later Render.
+  void SavePngAsync(Image image, UniqueFd file, std::string path);
   // Blocks until every PNG started so far is written; false if any failed.
   bool WaitForSaves();
   const RenderStats& LastStats() const;

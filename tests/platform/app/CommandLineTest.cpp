@@ -1,8 +1,10 @@
 // The command line, input scripts and the trace, tested on the parsers and on the real program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct RunResult {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when a signal ended it
+  int signal = 0;   // the signal that ended it, if one did
   std::string out;  // stdout and stderr together
 };
 
@@ -33,6 +36,8 @@ RunResult Launch(const std::string& args, const std::string& prefix = "") {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
   int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  // The shell reports a child killed by a signal as 128 + the signal.
+  if (r.status > 128) r.signal = r.status - 128, r.status = -1;
   return r;
 }
 
@@ -85,24 +90,83 @@ TEST(OptionsTest, BadValuesNameTheFlag) {
   EXPECT_EQ(ok.options.seconds, 2.5);
 }
 
+TEST(OptionsTest, ValuesInErrorsAreEscapedAndCut) {
+  ParseResult r = ParseOptions({"--seed", "1\x1b[2J\nrm"}, 3);
+  EXPECT_EQ(r.error, "--seed: expected a whole number >= 0, got '1\\x1b[2J\\nrm'");
+  r = ParseOptions({"--fps", std::string(100000, '9')}, 3);
+  EXPECT_LT(r.error.size(), 200u);
+  EXPECT_NE(r.error.find("\xe2\x80\xa6'"), std::string::npos) << r.error;
+  r = ParseOptions({std::string("--\x07"
+                                "bell")},
+                   3);
+  EXPECT_EQ(r.error, "--\\x07bell: unknown flag (see --help)");
+}
+
+TEST(OptionsTest, PlayerNamesAndInputPathsAreChecked) {
+  EXPECT_TRUE(ParseOptions({"--player", "Zoë"}, 3).error.empty());
+  const std::vector<std::string> bad[] = {
+      {"--player", "a\nb"},
+      {"--player",
+       "a\xe2\x80\xae"
+       "b"},
+      {"--player", std::string(65, 'x')},
+      {"--input", ""},
+  };
+  for (const auto& args : bad) {
+    ParseResult r = ParseOptions(args, 3);
+    EXPECT_EQ(r.error.rfind(args[0], 0), 0u) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+  }
+}
+
 TEST(InputScriptTest, ParsesEventsAndNamesTheLineOfAMistake) {
   ScriptParse good =
       ParseInputScript("# start\n0.5 key_down space\n\n1 tap 10 20  # tap\n2 quit\n", "s.txt");
   ASSERT_TRUE(good.error.empty()) << good.error;
   ASSERT_EQ(good.events.size(), 3u);
   EXPECT_EQ(good.events[1].kind, ScriptEvent::Kind::Tap);
-  const std::pair<const char*, const char*> bad[] = {
+  const std::pair<std::string, const char*> bad[] = {
       {"1 jump\n", "s.txt:1: unknown event 'jump'"},
       {"x key_down a\n", "s.txt:1: bad time 'x'"},
       {"2 key_down a\n1 key_up a\n", "s.txt:2: time goes backwards"},
       {"1 key_down f13\n", "s.txt:1: unknown key 'f13'"},
       {"1 touch_down 12 1 1\n", "s.txt:1: bad touch id"},
       {"1 tap 1\n", "s.txt:1: tap needs X Y"},
+      {"1 tap 1e308 5\n", "s.txt:1: bad position '1e308 5'"},
+      {"1 touch_move 1 5 -1e39\n", "s.txt:1: bad position"},
+      {"1 key_down \x1b[2J\n", "s.txt:1: unknown key '\\x1b[2J'"},
+      {"0 quit\n" + std::string(5000, ' ') + "\n", "s.txt:2: line longer than 4096 bytes"},
   };
-  for (auto [text, message] : bad) {
+  for (const auto& [text, message] : bad) {
     ScriptParse p = ParseInputScript(text, "s.txt");
     EXPECT_EQ(p.error.rfind(message, 0), 0u) << p.error;
   }
+}
+
+TEST(InputScriptTest, OnlyRegularFilesWithinTheLimitsAreRead) {
+  fs::path dir = TempDir("scripts");
+  std::ofstream(dir / "ok.txt") << "0.5 key_down space\n1 quit";  // no newline at the end
+  ScriptParse ok = LoadInputScript((dir / "ok.txt").string());
+  EXPECT_TRUE(ok.error.empty()) << ok.error;
+  EXPECT_EQ(ok.events.size(), 2u);
+  std::ofstream(dir / "long.txt") << "0 quit\n" << std::string(1 << 20, 'x');
+  std::ofstream(dir / "huge.txt").close();
+  fs::resize_file(dir / "huge.txt", kMaxScriptBytes + 1);  // sparse: nothing is written
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+  const std::pair<fs::path, const char*> refused[] = {
+      {dir, "is a directory"},
+      {"/dev/zero", "is not a regular file"},
+      {dir / "pipe", "is not a regular file"},  // and opening it does not wait for a writer
+      {dir / "missing.txt", "cannot read"},
+      {dir / "long.txt", ":2: line longer than 4096 bytes"},
+      {dir / "huge.txt", "longer than 64 MB"},
+  };
+  for (const auto& [path, why] : refused) {
+    ScriptParse p = LoadInputScript(path.string());
+    EXPECT_NE(p.error.find(why), std::string::npos) << path << ": " << p.error;
+    EXPECT_TRUE(p.events.empty());
+  }
+  fs::remove_all(dir);
 }
 
 TEST(InputScriptTest, ATapLiftsTheFingerOneFrameLater) {
@@ -122,7 +186,17 @@ TEST(InputScriptTest, ATapLiftsTheFingerOneFrameLater) {
 TEST(ProgramTest, BadInputExitsWithTwoAndOneLine) {
   fs::path dir = TempDir("bad");
   std::ofstream(dir / "bad.txt") << "0 key_down space\n1 wiggle\n";
+  std::ofstream(dir / "far.txt") << "1 tap 1e308 5\n";
+  std::ofstream(dir / "taken.png") << "someone's picture";
   const std::string cases[] = {
+      "--headless --input /dev/zero",
+      "--headless --input " + dir.string(),
+      "--headless --input ''",
+      "--headless --input " + (dir / "far.txt").string(),
+      "--headless --player \"$(printf 'two\\nlines')\"",
+      "--headless --player \"$(printf 'a\\342\\200\\256b')\"",
+      "--screenshot-at 1:" + (dir / "taken.png").string(),
+      "--screenshot-at 1:" + (dir / "no" / "such" / "shot.png").string(),
       "--headless --screen 0x0",
       "--headless --fps 0",
       "--headless --seconds -1",
@@ -140,6 +214,8 @@ TEST(ProgramTest, BadInputExitsWithTwoAndOneLine) {
   EXPECT_NE(Launch("--headless --input " + (dir / "bad.txt").string()).out.find("bad.txt:2:"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "data")) << "nothing may run on bad input";
+  EXPECT_FALSE(fs::exists(dir / "no")) << "no folder is made for a screenshot";
+  EXPECT_EQ(Slurp(dir / "taken.png"), "someone's picture");
 }
 
 TEST(ProgramTest, WithoutADisplayTheWindowSaysSoAndPointsAtHeadless) {
@@ -243,6 +319,91 @@ TEST(ProgramTest, TheDrawnCarMovesInEveryFrameAndTheSameFlagsGiveTheSameTrace) {
     EXPECT_GT(driving, 2 * fps);
     EXPECT_GT(standing, 0) << "some frames have no physics step at " << fps << " fps";
   }
+}
+
+// The leaderboard stops game time, but not the frame clock that scripts and --seconds run on.
+TEST(ProgramTest, ScriptsAndTheEndOfARunKeepTimeWhileTheLeaderboardPausesTheGame) {
+  fs::path dir = TempDir("paused");
+  std::ofstream(dir / "lb.txt") << "1.0 tap 1830 990\n";
+  std::ofstream(dir / "lbquit.txt") << "1.0 tap 1830 990\n2.0 quit\n";
+  const std::pair<std::string, size_t> runs[] = {{"lb.txt", 180}, {"lbquit.txt", 120}};
+  for (const auto& [script, frames] : runs) {
+    RunResult r = Launch("--headless --seconds 3 --data-dir " + (dir / "d").string() + " --input " +
+                             (dir / script).string() + " --trace " + (dir / "t.jsonl").string(),
+                         "timeout 60 ");
+    ASSERT_EQ(r.status, 0) << script << "\n" << r.out;
+    auto trace = ReadTrace(dir / "t.jsonl");
+    ASSERT_EQ(trace.size(), frames) << script;
+    bool shown = false;
+    for (const auto& e : trace[61]["events"].AsArray())
+      shown = shown || (e["type"].AsString() == "games" && e["action"].AsString() == "show");
+    EXPECT_TRUE(shown) << "the tap opens the leaderboard";
+    EXPECT_LT(trace.back()["t"].AsNumber(), 1.1) << "game time stood still under it";
+  }
+}
+
+TEST(ProgramTest, AFailedTraceWriteEndsTheRunWithOne) {
+  fs::path dir = TempDir("full");
+  RunResult r =
+      Launch("--headless --seconds 1 --trace /dev/full --data-dir " + (dir / "d").string());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("/dev/full: cannot write the trace (No space left on device)"),
+            std::string::npos)
+      << r.out;
+}
+
+// A file-size limit makes the PNG's writes fail as a full disk would.
+TEST(ProgramTest, AWindowedScreenshotThatCannotBeWrittenEndsTheRunWithOne) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  fs::path dir = TempDir("shotfail");
+  const std::string shot = (dir / "shot.png").string();
+  RunResult r = Launch(
+      "--seconds 0.5 --screenshot-at 0.2:" + shot + " --data-dir " + (dir / "d").string() + "'",
+      "bash -c 'ulimit -f 64; trap \"\" XFSZ; exec ");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("screenshot could not be written: " + shot + " (File too large)"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(ProgramTest, AScreenshotAfterTheEndOfTheRunIsWarnedOf) {
+  fs::path dir = TempDir("late");
+  RunResult r = Launch("--headless --seconds 1 --screenshot-at 5:" + (dir / "s.png").string() +
+                       " --data-dir " + (dir / "d").string());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("warning: --screenshot-at 5 comes after the end of the run (--seconds 1)"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(ProgramTest, ACrashWritesABacktraceToStderrAndTheLog) {
+  fs::path dir = TempDir("crash");
+  for (const auto& [how, name] : {std::pair{"segv", "SIGSEGV"}, std::pair{"abort", "SIGABRT"}}) {
+    fs::remove_all(dir / "d");
+    RunResult r = Launch("--headless --seconds 1 --data-dir " + (dir / "d").string(),
+                         std::string("PURRWAGON_TEST_CRASH=") + how + " ");
+    EXPECT_EQ(r.signal, std::string(how) == "segv" ? SIGSEGV : SIGABRT) << r.out;
+    const std::string header = std::string("error: crashed with ") + name + "; backtrace:\n";
+    EXPECT_NE(r.out.find("purrwagon: " + header), std::string::npos) << r.out;
+    std::string log = Slurp(dir / "d" / "purrwagon.log");
+    size_t at = log.find(header);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("RunApp", at), std::string::npos) << "the frames name the functions\n"
+                                                         << log;
+  }
+}
+
+TEST(ProgramTest, TerminatingARunEndsItAsAQuitWould) {
+  fs::path dir = TempDir("term");
+  // Bounded, so that a signal ignored fails the test instead of hanging it.
+  const int seconds = 20000;
+  RunResult r = Launch("--headless --demo --seconds " + std::to_string(seconds) + " --data-dir " +
+                       (dir / "d").string() + " --trace " + (dir / "t.jsonl").string() +
+                       " 2>&1 & p=$!; sleep 0.5; kill -TERM $p; wait $p");
+  EXPECT_EQ(r.status, 0) << r.out;
+  auto frames = ReadTrace(dir / "t.jsonl");  // every line whole
+  EXPECT_GT(frames.size(), 1u);
+  EXPECT_LT(frames.size(), seconds * 60u / 2);
 }
 
 TEST(ProgramTest, ADamagedDatabaseIsMovedAsideAndTheGamePlaysOn) {

@@ -1,6 +1,7 @@
 // The windowed backend in a real window (run under Xvfb; skipped without a display): what the
 // GL renderer draws, screen captures and their PNG files, and events becoming the world's input.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -91,7 +92,8 @@ TEST_F(SdlWindowTest, PngCaptureIsScaleTimesTheWindow) {
   fs::path dir = fs::path(::testing::TempDir()) / "pw-shot";
   fs::create_directories(dir);
   fs::path file = dir / "shot.png";
-  ASSERT_TRUE(window->Screenshot(file.string(), 2));
+  ASSERT_TRUE(window->Screenshot(UniqueFd(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)),
+                                 file.string(), 2));
   ASSERT_TRUE(window->WaitForScreenshots());
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
