@@ -92,6 +92,14 @@ void TakeScreenshots(Session& s, World& world) {
   }
 }
 
+// The game's fullscreen request of this frame goes to the backend; the world learns the
+// window's state (F11 changes it too).
+void ApplyWindowRequests(Backend& backend, World& world) {
+  bool on = false;
+  if (world.TakeFullscreenRequest(&on) && on != backend.Fullscreen()) backend.SetFullscreen(on);
+  world.NoteFullscreen(backend.Fullscreen());
+}
+
 using Clock = std::chrono::steady_clock;
 
 int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
@@ -105,6 +113,7 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
     world.Time().paused = s.backend->Suspended();
     FrameStart start = CaptureFrameStart(world, dt);
     world.Frame(dt, [&] { s.backend->Present(world); });
+    ApplyWindowRequests(*s.backend, world);
     if (s.trace) s.trace->Write(FrameRecord(start, world));
     world.Events().Clear();
     if (first && !s.options.headless) {
@@ -154,6 +163,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
     return body ? body->Velocity() : Vec3{};
   });
   InstallServices(s.options, world, db);
+  world.NoteFullscreen(s.backend->Fullscreen());
   registerGame(world);
   world.LoadSceneNow(s.options.scene);
   return RunFrames(s, world, [&] {

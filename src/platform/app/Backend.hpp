@@ -22,6 +22,9 @@ class Backend {
   virtual float NextDeltaTime() = 0;
   // Paused by the platform (window lost focus or minimised): no game time passes.
   virtual bool Suspended() const { return false; }
+  // Fullscreen or a window; a backend without a window only remembers what was asked.
+  virtual void SetFullscreen(bool on) = 0;
+  virtual bool Fullscreen() const = 0;
   // Writes a capture of the last frame, enlarged `scale` times, to a PNG file.
   virtual bool Screenshot(const std::string& /*path*/, int /*scale*/) { return false; }
 };

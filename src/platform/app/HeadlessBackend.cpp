@@ -5,7 +5,7 @@
 namespace pw {
 
 bool HeadlessBackend::PollEvents(World& world) {
-  return script_.Apply(world.Time().time, world.Input());
+  return script_.Apply(static_cast<double>(world.Time().frameCount) * dt_, world.Input());
 }
 
 }  // namespace pw

@@ -48,8 +48,8 @@ class SdlWindow final : public Backend {
   bool Screenshot(const std::string& path, int scale) override;
   bool WaitForScreenshots();
 
-  void SetFullscreen(bool on);
-  bool Fullscreen() const { return fullscreen_; }
+  void SetFullscreen(bool on) override;
+  bool Fullscreen() const override { return fullscreen_; }
   bool Gles() const { return gles_; }
   int DrawableWidth() const { return drawW_; }
   int DrawableHeight() const { return drawH_; }
@@ -81,7 +81,6 @@ class SdlWindow final : public Backend {
   std::map<int64_t, int> fingers_;  // SDL finger id → touch id 1 … 9
   std::map<int, SDL_GameController*> pads_;
   float stickX_ = 0, stickY_ = 0;
-  int dpadX_ = 0, dpadY_ = 0;
   std::chrono::steady_clock::time_point lastFrame_{};
   bool firstFrame_ = true;
 };

@@ -7,10 +7,11 @@ namespace pw {
 
 namespace {
 constexpr const char* kKeyNames[] = {
-    "unknown", "space", "return", "escape", "left", "right", "up", "down", "f11", "f12", "a", "b",
-    "c",       "d",     "e",      "f",      "g",    "h",     "i",  "j",    "k",   "l",   "m", "n",
-    "o",       "p",     "q",      "r",      "s",    "t",     "u",  "v",    "w",   "x",   "y", "z",
-    "0",       "1",     "2",      "3",      "4",    "5",     "6",  "7",    "8",   "9"};
+    "unknown", "space", "return", "escape", "left", "right", "up",       "down", "f11", "f12",
+    "a",       "b",     "c",      "d",      "e",    "f",     "g",        "h",    "i",   "j",
+    "k",       "l",     "m",      "n",      "o",    "p",     "q",        "r",    "s",   "t",
+    "u",       "v",     "w",      "x",      "y",    "z",     "0",        "1",    "2",   "3",
+    "4",       "5",     "6",      "7",      "8",    "9",     "backspace"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 
 float MoveTowards(float current, float target, float maxDelta) {
@@ -39,11 +40,23 @@ const char* KeyName(Key key) {
   return i < std::size(kKeyNames) ? kKeyNames[i] : "unknown";
 }
 
-void Input::KeyDown(Key key) {
-  rawKeys_.push_back({key, true});
+const char* InputDeviceName(InputDevice device) {
+  switch (device) {
+    case InputDevice::Keyboard:
+      return "keyboard";
+    case InputDevice::Touch:
+      return "touch";
+    case InputDevice::Gamepad:
+      return "gamepad";
+  }
+  return "keyboard";
 }
-void Input::KeyUp(Key key) {
-  rawKeys_.push_back({key, false});
+
+void Input::KeyDown(Key key, InputDevice from) {
+  rawKeys_.push_back({key, true, from});
+}
+void Input::KeyUp(Key key, InputDevice from) {
+  rawKeys_.push_back({key, false, from});
 }
 void Input::TouchDown(int id, float x, float y) {
   rawTouches_.push_back({RawTouch::Down, id, x, y});
@@ -68,6 +81,7 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
   for (const auto& k : rawKeys_) {
     auto i = Index(k.key);
     if (k.down) {
+      lastDevice_ = k.from;
       if (!held_[i]) down_[i] = true;
       held_[i] = true;
     } else {
@@ -87,6 +101,7 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const Touch& t) { return t.id == r.id; });
     if (r.kind == RawTouch::Down) {
+      lastDevice_ = InputDevice::Touch;
       if (it == touches_.end())
         touches_.push_back({r.id, TouchPhase::Began, p});
       else

@@ -19,8 +19,9 @@ Image Grass(int size = 256);
 Image Track(int size = 128);
 
 // GUI pictures: "arrow", "leaderboard", "lefthanded", "righthanded", "furbar", "watchadbar",
-// "ui_dim", the on-screen driving icons "arrow_left", "arrow_right", "arrow_up", "arrow_down",
-// "camera", and the application "icon". Empty image for any other name.
+// "ui_dim", the pause screen's "pause" button and its bars "menubar" and "menubar_selected",
+// the on-screen driving icons "arrow_left", "arrow_right", "arrow_up", "arrow_down", "camera",
+// and the application "icon". Empty image for any other name.
 Image Gui(const std::string& name);
 
 // Renderer helpers: "white" (1 × 1), "panel" (a rounded panel for 9-slicing), "blob" (a soft
