@@ -155,7 +155,10 @@ void GUI_Pause::DrawPauseButton(pw::Gui& gui, int w, int h) {
 
 void GUI_Pause::DrawScreen(pw::Gui& gui, int w, int h) {
   gui.color = pw::Color::White();
-  gui.DrawTexture({0, 0, static_cast<float>(w), static_cast<float>(h)}, DimTexture);
+  // Twice: the game stays in sight, but its HUD no longer competes with the menu.
+  const pw::Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  gui.DrawTexture(screen, DimTexture);
+  gui.DrawTexture(screen, DimTexture);
   pw::TextStyle& center = MySkin->GetStyle("MyStyleCenter");
   center.fontSize = HudText::LargeSize(h);
   OutlineGUI2::DrawOutline(gui, GuiPosition2, kTitle, center, pw::Color::Red(), pw::Color::Yellow(),

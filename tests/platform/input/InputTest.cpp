@@ -26,6 +26,28 @@ TEST(InputTest, AKeyIsDownForOneFrameAndHeldUntilReleased) {
   EXPECT_FALSE(in.GetKey(Key::Space));
 }
 
+TEST(InputTest, TheLastDeviceIsTheOneLastPressed) {
+  Input in;
+  EXPECT_EQ(in.LastDevice(), InputDevice::Keyboard);
+  in.SetLastDevice(InputDevice::Touch);  // --touch
+  in.BeginFrame(kDt, 100, 100);
+  EXPECT_EQ(in.LastDevice(), InputDevice::Touch);
+  in.KeyDown(Key::Left, InputDevice::Gamepad);  // a D-pad
+  in.BeginFrame(kDt, 100, 100);
+  EXPECT_EQ(in.LastDevice(), InputDevice::Gamepad);
+  EXPECT_EQ(in.GetAxisRaw("Horizontal"), -1.0f);
+  in.KeyUp(Key::Left);  // releases and moves say nothing
+  in.TouchDown(0, 10, 10);
+  in.TouchMove(0, 20, 20);
+  in.BeginFrame(kDt, 100, 100);
+  EXPECT_EQ(in.LastDevice(), InputDevice::Touch);
+  in.KeyDown(Key::Backspace);
+  in.TouchUp(0, 20, 20);
+  in.BeginFrame(kDt, 100, 100);
+  EXPECT_EQ(in.LastDevice(), InputDevice::Keyboard);
+  EXPECT_TRUE(in.GetKeyDown("backspace"));
+}
+
 TEST(InputTest, SmoothedAxesRampTowardsTheRawValue) {
   Input in;
   in.KeyDown(Key::D);

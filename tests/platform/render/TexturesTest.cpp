@@ -147,9 +147,10 @@ TEST_F(FurTest, FursTileSeamlessly) {
 TEST(TextureRegistry, EveryBuiltInBuildsLazilyAndDeterministically) {
   TextureRegistry a, b;
   std::vector<std::string> names = a.Names();
-  for (const char* required : {"BROWNY", "LEOPARD", "grass", "arrow", "leaderboard", "lefthanded",
-                               "righthanded", "furbar", "watchadbar", "ui_dim", "arrow_left",
-                               "arrow_right", "arrow_up", "arrow_down", "camera", "icon"})
+  for (const char* required :
+       {"BROWNY", "LEOPARD", "grass", "arrow", "leaderboard", "lefthanded", "righthanded", "furbar",
+        "watchadbar", "ui_dim", "pause", "menubar", "menubar_selected", "arrow_left", "arrow_right",
+        "arrow_up", "arrow_down", "camera", "icon"})
     EXPECT_NE(std::find(names.begin(), names.end(), required), names.end()) << required;
   EXPECT_FALSE(a.Built("grass"));
   for (const auto& name : names) {
@@ -196,7 +197,7 @@ TEST(GuiTextures, IconsAreDrawnOnTransparentBackgrounds) {
   TextureRegistry r;
   for (const char* name :
        {"arrow", "leaderboard", "lefthanded", "righthanded", "arrow_left", "arrow_right",
-        "arrow_up", "arrow_down", "camera", "furbar", "watchadbar"}) {
+        "arrow_up", "arrow_down", "camera", "furbar", "watchadbar", "pause"}) {
     const Image& img = *r.Find(name);
     int clear = 0, solid = 0, bright = 0;
     for (int y = 0; y < img.height; ++y)
