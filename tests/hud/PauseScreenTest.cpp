@@ -170,11 +170,11 @@ TEST_F(PauseScreenTest, TheMenuByKeys) {
 
   Press(pw::Key::Down);
   EXPECT_TRUE(Shows("FULLSCREEN: OFF"));
-  Forget();
   Press(pw::Key::Return);
   Frame();
   EXPECT_TRUE(Shows("FULLSCREEN: ON"));
-  EXPECT_EQ(Seen("window", "fullscreen", pw::Json(true)), 1);
+  bool on = false;
+  EXPECT_TRUE(World().TakeFullscreenRequest(&on) && on) << "asked of the window";
   EXPECT_EQ(World().Prefs().GetInt(PlayerSettings::kFullscreenKey), 1);
   Press(pw::Key::Right);
   EXPECT_FALSE(World().Fullscreen());

@@ -13,7 +13,6 @@ class Gui;
 // Sound sources play on one of two buses, each with a volume the player sets (World::SetVolume).
 enum class AudioBus { Sound, Music };
 constexpr int kAudioBusCount = 2;
-const char* AudioBusName(AudioBus bus);  // "sound", "music"
 
 // The mixer side of one sound source.
 class Voice {

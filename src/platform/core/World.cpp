@@ -84,20 +84,14 @@ bool World::OverlayOpen() const {
 
 // [SECTION] volumes and the window
 
-const char* AudioBusName(AudioBus bus) {
-  return bus == AudioBus::Music ? "music" : "sound";
-}
-
 void World::SetVolume(AudioBus bus, float volume) {
   volume = std::clamp(volume, 0.0f, 1.0f);
   volumes_[static_cast<size_t>(bus)] = volume;
-  events_.Emit("volume", {{"bus", AudioBusName(bus)}, {"value", volume}});
 }
 
 void World::RequestFullscreen(bool on) {
   fullscreen_ = on;
   fullscreenRequested_ = true;
-  events_.Emit("window", {{"fullscreen", on}});
 }
 
 // [SECTION] objects

@@ -111,11 +111,9 @@ class World {
   // The platform suspended the game (the window lost focus or was minimised).
   bool Suspended() const { return time_.paused; }
   // The player's volume of a bus, 0 … 1 (1 at start-up); sound sources apply it at once.
-  // Recorded as a "volume" event.
   void SetVolume(AudioBus bus, float volume);
   float Volume(AudioBus bus) const { return volumes_[static_cast<size_t>(bus)]; }
   // Asks the window backend for fullscreen or a window (the app hands it on after this frame).
-  // Recorded as a "window" event.
   void RequestFullscreen(bool on);
   // The window's state as the backend last reported it (or as last requested).
   bool Fullscreen() const { return fullscreen_; }

@@ -299,18 +299,16 @@ TEST_F(WorldFixture, AGamePauseStopsTimeAndAllButThePauseScreenFromTheNextFrame)
                                                "a:late", "a:gui", "pause:gui"}));
 }
 
-TEST_F(WorldFixture, VolumesAndTheFullscreenRequestAreRecorded) {
+TEST_F(WorldFixture, VolumesAreClampedAndAFullscreenRequestIsTakenOnce) {
   EXPECT_EQ(world.Volume(AudioBus::Music), 1.0f);
   world.SetVolume(AudioBus::Music, 1.5f);
   world.SetVolume(AudioBus::Sound, 0.3f);
   EXPECT_EQ(world.Volume(AudioBus::Music), 1.0f);  // clamped
   EXPECT_EQ(world.Volume(AudioBus::Sound), 0.3f);
-  EXPECT_EQ(world.Events().Count("volume", "bus", Json("sound")), 1);
   bool on = false;
   EXPECT_FALSE(world.TakeFullscreenRequest(&on));
   world.RequestFullscreen(true);
   EXPECT_TRUE(world.Fullscreen());
-  EXPECT_EQ(world.Events().Count("window", "fullscreen", Json(true)), 1);
   ASSERT_TRUE(world.TakeFullscreenRequest(&on));
   EXPECT_TRUE(on);
   EXPECT_FALSE(world.TakeFullscreenRequest(&on));  // taken once
