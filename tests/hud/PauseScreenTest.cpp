@@ -12,6 +12,7 @@
 #include "hud/PlayerSettings.hpp"
 #include "scenes/Scenes.hpp"
 #include "vehicle/DriftCamera.hpp"
+#include "vehicle/TouchControls.hpp"
 
 namespace purrwagon {
 namespace {
@@ -292,6 +293,49 @@ TEST_F(PauseScreenTest, AFirstLaunchPlaysAtFullVolumeInAWindow) {
   EXPECT_EQ(World().Volume(pw::AudioBus::Sound), 1.0f);
   bool on = false;
   EXPECT_FALSE(World().TakeFullscreenRequest(&on));
+}
+
+// Touch mode: the on-screen driving buttons are up.
+class TouchPauseTest : public testing::GameFixture {
+ protected:
+  static pw::World::Config TouchMode() {
+    pw::World::Config c;
+    c.touchMode = true;
+    return c;
+  }
+  TouchPauseTest() : GameFixture(TouchMode()) {}
+  void Finger(bool down, int id, pw::Vec2 at) {
+    if (down)
+      World().Input().TouchDown(id, at.x, at.y);
+    else
+      World().Input().TouchUp(id, at.x, at.y);
+    Frame();
+  }
+  static pw::Vec2 Centre(pw::Rect r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+  static constexpr pw::Vec2 kForward{1770, 650};  // the throttle of the left-handed layout
+};
+
+TEST_F(TouchPauseTest, ADrivingButtonLetGoDuringThePauseIsReleasedAndNoneIsPressedThroughIt) {
+  GUI_Info::ShowInfo = false;
+  Load(kPlay);
+  Frames(3);
+  Finger(true, 1, kForward);
+  ASSERT_EQ(TouchControls::TouchInputVertical, 1);
+  const pw::Vec2 pause = Centre(GUI_Pause::PauseButtonRect(1920, 1080));
+  Finger(true, 0, pause);  // the other thumb taps the pause button
+  Finger(false, 0, pause);
+  ASSERT_TRUE(GUI_Pause::ShowPauseGUI);
+  Finger(false, 1, kForward);
+  EXPECT_EQ(TouchControls::TouchInputVertical, 0) << "let go during the pause";
+  Finger(true, 1, kForward);
+  EXPECT_EQ(TouchControls::TouchInputVertical, 0) << "pressed through the pause screen";
+  Finger(false, 1, kForward);
+  const pw::Vec2 resume = Centre(GUI_Pause::ItemRect(1920, 1080, GUI_Pause::Resume));
+  Finger(true, 0, resume);
+  Finger(false, 0, resume);
+  EXPECT_FALSE(World().GamePaused());
+  Frame();
+  EXPECT_EQ(TouchControls::TouchInputVertical, 0);
 }
 
 }  // namespace

@@ -299,7 +299,9 @@ void World::StepPhysics() {
   }
 }
 
-void World::UpdateCanvases() {
+// While the game is paused the canvases only hear fingers lifting, so that no button pressed
+// before the pause stays held after it, and none is pressed through the pause screen.
+void World::UpdateCanvases(bool releasesOnly) {
   // Most frames have no finger going down or up: skip the search of every component then.
   const auto& touches = input_.Touches();
   if (std::none_of(touches.begin(), touches.end(), [](const Touch& t) {
@@ -309,7 +311,7 @@ void World::UpdateCanvases() {
   auto canvases = FindAll<ButtonCanvas>();
   if (canvases.empty()) return;
   for (const Touch& t : touches) {
-    if (t.phase != TouchPhase::Began && t.phase != TouchPhase::Ended) continue;
+    if (t.phase != TouchPhase::Ended && (releasesOnly || t.phase != TouchPhase::Began)) continue;
     float guiY = static_cast<float>(height_) - t.position.y;
     for (auto* c : canvases)
       if (c->IsLive())
@@ -386,8 +388,8 @@ void World::Frame(float dt, const std::function<void()>& render) {
     if (o->Open()) o->Update(*this, dt);
   if (overlayHadInput || OverlayOpen())
     input_.HideFromGame();
-  else if (!gamePaused)
-    UpdateCanvases();
+  else
+    UpdateCanvases(gamePaused);
   if (audio_) audio_->SetPaused(OverlayOpen() || time_.paused || gamePaused);
 
   StartPending();

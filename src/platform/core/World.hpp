@@ -104,8 +104,8 @@ class World {
   // [SECTION] pause, volumes, the window
   // The game pauses itself (its pause screen): from the next frame on no game time passes, no
   // physics step, sequence or repeating call runs, the sound device is paused, the on-screen
-  // button canvases take no touches, and only components that run while paused get frame and
-  // late-frame hooks. GUI hooks all keep running.
+  // button canvases hear only fingers lifting, and only components that run while paused get
+  // frame and late-frame hooks. GUI hooks all keep running.
   void SetGamePaused(bool paused) { gamePaused_ = paused; }
   bool GamePaused() const { return gamePaused_; }
   // The platform suspended the game (the window lost focus or was minimised).
@@ -218,7 +218,7 @@ class World {
   void Commit(SceneObject& object);  // creation + enable hooks for a new object
   void StartPending();
   void StepPhysics();
-  void UpdateCanvases();
+  void UpdateCanvases(bool releasesOnly);
   void RunDue();
   void EndFrame();
   void DestroyNow(SceneObject& object);
