@@ -96,7 +96,35 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
   pointerDown_ = pointerUp_ = consumed_ = false;
   const float h = static_cast<float>(screenHeight);
+  // The GUI pointer follows touch 0 (a mouse press is touch 0).
+  auto point = [this](const RawTouch& r) {
+    if (r.id != 0) return;
+    pointer_ = {r.x, r.y};
+    if (r.kind == RawTouch::Down) {
+      pointerDown_ = pointerHeld_ = true;
+      pointerDownAt_ = pointer_;
+    } else if (r.kind == RawTouch::Up && pointerHeld_) {
+      pointerUp_ = true;
+      pointerHeld_ = false;
+    }
+  };
+  // A finger (or a quick click, or a touchpad's tap) that goes down and up between two frames is
+  // seen going down in this frame and up in the next, so that every press has its began phase;
+  // so is a lift followed by a new press. The GUI pointer still clicks in this frame.
+  std::vector<RawTouch> later;
+  std::vector<int> pressedOrLifted;
+  auto waits = [&later](int id) {
+    return std::any_of(later.begin(), later.end(), [id](const RawTouch& l) { return l.id == id; });
+  };
   for (const auto& r : rawTouches_) {
+    const bool changed =
+        std::find(pressedOrLifted.begin(), pressedOrLifted.end(), r.id) != pressedOrLifted.end();
+    if (waits(r.id) || (r.kind != RawTouch::Move && changed)) {
+      if (r.kind == RawTouch::Up) point(r);
+      later.push_back(r);
+      continue;
+    }
+    if (r.kind != RawTouch::Move) pressedOrLifted.push_back(r.id);
     Vec2 p{r.x, h - r.y};
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const Touch& t) { return t.id == r.id; });
@@ -113,18 +141,9 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
       else if (it->phase != TouchPhase::Began)
         it->phase = TouchPhase::Moved;
     }
-    if (r.id == 0) {
-      pointer_ = {r.x, r.y};
-      if (r.kind == RawTouch::Down) {
-        pointerDown_ = pointerHeld_ = true;
-        pointerDownAt_ = pointer_;
-      } else if (r.kind == RawTouch::Up && pointerHeld_) {
-        pointerUp_ = true;
-        pointerHeld_ = false;
-      }
-    }
+    point(r);
   }
-  rawTouches_.clear();
+  rawTouches_ = std::move(later);
 
   auto key = [&](Key k) { return held_[Index(k)] ? 1.0f : 0.0f; };
   float rawH =
