@@ -111,7 +111,7 @@ void GUI_GameOver::DrawWatchAdBar(pw::Gui& gui, int w, int h) {
   if (!StartedWatchAdStringLoop) StartSequence(WatchAdStringLoop());
   StartedWatchAdStringLoop = true;
 
-  MyStyleCenter->fontSize = static_cast<int>(static_cast<float>(h) / 22.5f);
+  MyStyleCenter->fontSize = HudText::SmallSize(h);
   MyStyleCenter->textColor = pw::Color::White();
   gui.color = pw::Color::White();
   gui.Label(GuiPosition7, WatchAdString, *MyStyleCenter);

@@ -26,10 +26,10 @@ void GUI_Info::OnGui(pw::Gui& gui) {
   OutlineGUI2::DrawOutline(gui, GuiPosition3, "\n\n\nAVOID RED BALLS!", center, pw::Color::Yellow(),
                            pw::Color::Red(), t);
   // The controls, small, in row 6: clear of the rules above and the driving buttons below.
-  const float controlsSize = static_cast<float>(h) / 33.75f;
-  center.fontSize = static_cast<int>(controlsSize);
+  center.fontSize = HudText::TinySize(h);
   OutlineGUI2::DrawOutline(gui, GuiPosition6, InputPrompts::Controls(World().Input().LastDevice()),
-                           center, pw::Color::Black(), pw::Color::White(), controlsSize / 25.0f);
+                           center, pw::Color::Black(), pw::Color::White(),
+                           HudText::TinyThickness(h));
 }
 
 }  // namespace purrwagon

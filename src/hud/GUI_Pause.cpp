@@ -10,18 +10,6 @@
 
 namespace purrwagon {
 
-namespace {
-int ItemSize(int h) {
-  return static_cast<int>(static_cast<float>(h) / 22.5f);
-}
-float ItemThickness(int h) {
-  return (static_cast<float>(h) / 22.5f) / 25.0f;
-}
-int HintSize(int h) {
-  return static_cast<int>(static_cast<float>(h) / 33.75f);
-}
-}  // namespace
-
 void GUI_Pause::OnStart() {
   SetUpStyles(World().ScreenHeight());
   ShowPauseGUI = false;
@@ -164,7 +152,7 @@ void GUI_Pause::DrawScreen(pw::Gui& gui, int w, int h) {
   OutlineGUI2::DrawOutline(gui, GuiPosition2, kTitle, center, pw::Color::Red(), pw::Color::Yellow(),
                            HudText::LargeThickness(h));
   for (int i = 0; i < kItemCount; ++i) DrawItem(gui, w, h, static_cast<Item>(i));
-  center.fontSize = HintSize(h);
+  center.fontSize = HudText::TinySize(h);
   center.textColor = pw::Color::White();
   gui.Label(GuiPosition7, InputPrompts::PauseHint(World().Input().LastDevice()), center);
 }
@@ -175,10 +163,10 @@ void GUI_Pause::DrawItem(pw::Gui& gui, int w, int h, Item item) {
   const bool selected = Selected == item;
   const bool clicked = gui.Button(r, selected ? SelectedBarTexture : BarTexture);
   pw::TextStyle& center = MySkin->GetStyle("MyStyleCenter");
-  center.fontSize = ItemSize(h);
+  center.fontSize = HudText::SmallSize(h);
   if (selected)
     OutlineGUI2::DrawOutline(gui, r, ItemText(item), center, pw::Color::Red(), pw::Color::Yellow(),
-                             ItemThickness(h));
+                             HudText::SmallThickness(h));
   else {
     center.textColor = pw::Color::White();
     gui.Label(r, ItemText(item), center);
@@ -187,7 +175,7 @@ void GUI_Pause::DrawItem(pw::Gui& gui, int w, int h, Item item) {
     // The arrows stand inside the bar's rounded ends.
     const pw::Rect inner{r.x + r.height * 0.5f, r.y, r.width - r.height, r.height};
     for (pw::TextStyle* side : {MyStyleLeft, MyStyleRight}) {
-      side->fontSize = ItemSize(h);
+      side->fontSize = HudText::SmallSize(h);
       side->textColor = selected ? pw::Color::Yellow() : pw::Color::White();
     }
     gui.Label(inner, "<", *MyStyleLeft);

@@ -9,15 +9,6 @@
 
 namespace purrwagon {
 
-namespace {
-int TinySize(int h) {
-  return static_cast<int>(static_cast<float>(h) / 33.75f);
-}
-int SmallSize(int h) {
-  return static_cast<int>(static_cast<float>(h) / 22.5f);
-}
-}  // namespace
-
 void GUI_Start::OnStart() {
   SetUpStyles(World().ScreenHeight());
   MyStyleCenterTst = &MySkin->GetStyle("MyStyleCenterTst");
@@ -89,7 +80,7 @@ void GUI_Start::OnGui(pw::Gui& gui) {
 
 void GUI_Start::DrawTexts(pw::Gui& gui, int w, int h) {
   pw::TextStyle& center = MySkin->GetStyle("MyStyleCenter");
-  center.fontSize = TinySize(h);
+  center.fontSize = HudText::TinySize(h);
   center.textColor = pw::Color::White();
   const auto* version = Object().Get<VersionNumberScript>();
   gui.Label(GuiPosition1, (version ? version->CurrentVersionNumber : std::string()) + kCredits,
@@ -110,10 +101,9 @@ void GUI_Start::DrawTexts(pw::Gui& gui, int w, int h) {
 
   if (World().Time().time < NoVideoUntil) {
     // Half a row above the call to action, in the locked fur's colours.
-    center.fontSize = SmallSize(h);
+    center.fontSize = HudText::SmallSize(h);
     OutlineGUI2::DrawOutline(gui, Row(w, h, static_cast<float>(h / 7) * 4.5f), kNoVideo, center,
-                             pw::Color::Black(), pw::Color::White(),
-                             static_cast<float>(h) / 22.5f / 25.0f);
+                             pw::Color::Black(), pw::Color::White(), HudText::SmallThickness(h));
   }
 }
 
@@ -127,7 +117,7 @@ void GUI_Start::DrawFurSelector(pw::Gui& gui, int w, int h) {
   SelectFurButtonGuiPosition = SelectFurButtonTextureGuiPosition;
   gui.DrawTexture(SelectFurButtonTextureGuiPosition, SelectFurButtonTexture);
 
-  MyStyleCenter->fontSize = SmallSize(h);
+  MyStyleCenter->fontSize = HudText::SmallSize(h);
   MyStyleCenter->textColor = pw::Color::White();
   gui.Label(GuiPosition7, FurSelectorScript::FurSelectorBtnString, *MyStyleCenter);
   gui.Label(GuiPosition7, "<" + std::string(35, ' ') + ">", *MyStyleCenter);

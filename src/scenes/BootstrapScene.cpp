@@ -19,9 +19,8 @@ constexpr pw::Color kSplashColor{0.16f, 0.1f, 0.38f, 1};
 
 // The first scene, loaded once per launch: it signs the player in, starts the adverts, applies
 // the player's settings, keeps the fur selector and the services for the whole run, and hands
-// over to the title scene. Its one
-// frame shows the game's name where the title will show it, while the title's first frame,
-// the slowest of the run, is being prepared.
+// over to the title scene. Its one frame shows the game's name where the title will show it,
+// while the title's first frame, the slowest of the run, is being prepared.
 void BuildBootstrapScene(pw::World& world) {
   auto& camera = world.CreateObject("Splash Camera").Add<pw::Camera>();
   camera.backgroundColor = kSplashColor;

@@ -27,7 +27,7 @@ void RewardedResult::Show(pw::World& world, const char* placement, std::weak_ptr
     if (!alive.expired()) handle(r);
   };
   pw::AdsClient* ads = world.Ads();
-  // Like a client's own result, the failure arrives in the next frame, never inside this call.
+  // Like a client's own result, the failure is posted, never handed over inside this call.
   if (!ads) return world.Post([deliver = std::move(deliver)] { deliver(pw::AdResult::Failed); });
   ads->Show(placement, std::move(deliver));
 }
