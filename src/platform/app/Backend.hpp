@@ -22,9 +22,10 @@ class Backend {
   virtual float NextDeltaTime() = 0;
   // Paused by the platform (window lost focus or minimised): no game time passes.
   virtual bool Suspended() const { return false; }
-  // Fullscreen or a window; a backend without a window only remembers what was asked.
-  virtual void SetFullscreen(bool on) = 0;
-  virtual bool Fullscreen() const = 0;
+  // Fullscreen or a window (the headless backend only remembers what was asked; a backend that
+  // cannot change it stays as it is).
+  virtual void SetFullscreen(bool /*on*/) {}
+  virtual bool Fullscreen() const { return false; }
   // Writes a capture of the last frame, enlarged `scale` times, to a PNG file.
   virtual bool Screenshot(const std::string& /*path*/, int /*scale*/) { return false; }
 };
