@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +22,38 @@ namespace purrwagon {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A trace kept as its lines: searched as text, each line parsed only when a test looks at it
+// (a whole game's trace is tens of megabytes).
+class Trace {
+ public:
+  explicit Trace(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  size_t size() const { return lines_.size(); }
+  const pw::Json& operator[](size_t i) const {
+    auto it = parsed_.find(i);
+    if (it != parsed_.end()) return it->second;
+    std::string error;
+    pw::Json frame = pw::Json::Parse(lines_.at(i), &error);
+    EXPECT_TRUE(error.empty()) << "line " << i << ": " << error;
+    return parsed_.emplace(i, std::move(frame)).first->second;
+  }
+  const pw::Json& back() const { return (*this)[size() - 1]; }
+  // The first frame from `from` on whose line holds `text`; size() when none.
+  size_t First(size_t from, const std::string& text) const {
+    for (size_t i = from; i < lines_.size(); ++i)
+      if (lines_[i].find(text) != std::string::npos) return i;
+    return lines_.size();
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  mutable std::map<size_t, pw::Json> parsed_;
+};
+
+// How a state value or an event reads in a trace line.
+std::string StateIs(const std::string& key, const std::string& json) {
+  return "\"" + key + "\":" + json;
+}
 
 class KeyboardPathTest : public ::testing::Test {
  protected:
@@ -34,8 +66,8 @@ class KeyboardPathTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the program headless on the test's data directory; the trace, one record per frame.
-  std::vector<pw::Json> Run(const std::string& name, const std::string& script) {
+  // Runs the program headless on the test's data directory; the trace, one line per frame.
+  Trace Run(const std::string& name, const std::string& script) {
     const fs::path input = dir_ / (name + ".txt"), trace = dir_ / (name + ".jsonl");
     std::ofstream(input) << script;
     const std::string cmd = std::string(PW_BINARY) + " --headless --seconds 200 --data-dir " +
@@ -43,17 +75,13 @@ class KeyboardPathTest : public ::testing::Test {
                             trace.string() + " > /dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::vector<pw::Json> frames;
+    std::vector<std::string> lines;
     std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-      std::string error;
-      frames.push_back(pw::Json::Parse(line, &error));
-      EXPECT_TRUE(error.empty()) << error;
-    }
-    return frames;
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    return Trace(std::move(lines));
   }
 
-  // [SECTION] reading a trace
+  // [SECTION] reading a frame
   static bool Draws(const pw::Json& frame, const std::string& text) {
     const pw::Json& gui = frame["gui"];
     for (size_t i = 0; i < gui.Size(); ++i)
@@ -74,13 +102,6 @@ class KeyboardPathTest : public ::testing::Test {
   static int Scene(const pw::Json& frame) {
     return static_cast<int>(frame["scene"]["index"].AsInt());
   }
-  // The first frame from `from` on where `pred` holds; frames.size() when none.
-  static size_t First(const std::vector<pw::Json>& frames, size_t from,
-                      const std::function<bool(const pw::Json&)>& pred) {
-    for (size_t i = from; i < frames.size(); ++i)
-      if (pred(frames[i])) return i;
-    return frames.size();
-  }
 
   fs::path dir_;
 };
@@ -97,35 +118,31 @@ TEST_F(KeyboardPathTest, FromLaunchToTheTitleAgainByKeyboardAlone) {
                           "75.0 key_down escape\n75.1 key_up escape\n"  // game over: the title
                           "76.0 quit\n");
   ASSERT_GT(frames.size(), 4000u);
-  auto fur = [](const pw::Json& f) {
-    return State(f, "FurSelectorScript.FurSelectorBtnString").AsString();
-  };
+  const char* kFur = "FurSelectorScript.FurSelectorBtnString";
+  const char* kPaused = "GUI_Pause.ShowPauseGUI";
 
   // [SECTION] the title, browsed with the arrows
-  size_t title = First(frames, 0, [](const pw::Json& f) { return Scene(f) == 1; });
+  size_t title = frames.First(0, "\"name\":\"Start\"");
   ASSERT_LT(title, frames.size());
   EXPECT_TRUE(Draws(frames[title], "PRESS SPACE TO PLAY"));
-  size_t locked = First(frames, title, [&](const pw::Json& f) { return fur(f) == "BLACKY"; });
+  size_t locked = frames.First(title, StateIs(kFur, "\"BLACKY\""));
   ASSERT_LT(locked, frames.size());
   EXPECT_TRUE(Draws(frames[locked + 1], "WATCH AD TO UNLOCK"));
-  size_t back = First(frames, locked, [&](const pw::Json& f) { return fur(f) == "BROWNY"; });
+  size_t back = frames.First(locked, StateIs(kFur, "\"BROWNY\""));
   ASSERT_LT(back, frames.size());
 
   // [SECTION] the game starts from Return
-  size_t start = First(frames, back,
-                       [](const pw::Json& f) { return HasEvent(f, "load", "index", pw::Json(2)); });
+  size_t start = frames.First(back, "{\"type\":\"load\",\"index\":2}");
   ASSERT_LT(start, frames.size());
+  EXPECT_TRUE(HasEvent(frames[start], "load", "index", pw::Json(2)));
   EXPECT_NEAR(frames[start]["t"].AsNumber(), 1.5, 0.05);
   EXPECT_EQ(Scene(frames[start + 1]), 2);
 
   // [SECTION] the pause: time stands still while the menu draws
-  size_t paused = First(
-      frames, start, [](const pw::Json& f) { return State(f, "GUI_Pause.ShowPauseGUI").AsBool(); });
+  size_t paused = frames.First(start, StateIs(kPaused, "true"));
   ASSERT_LT(paused, frames.size());
   EXPECT_TRUE(State(frames[paused], "GUI_Countdown.startedCounting").AsBool());
-  size_t resumed = First(frames, paused, [](const pw::Json& f) {
-    return !State(f, "GUI_Pause.ShowPauseGUI").AsBool();
-  });
+  size_t resumed = frames.First(paused, StateIs(kPaused, "false"));
   ASSERT_LT(resumed, frames.size());
   EXPECT_NEAR(static_cast<double>(resumed - paused), 1.5 * 60, 2) << "frames on the pause screen";
   const double pausedAt = frames[paused + 1]["t"].AsNumber();
@@ -143,13 +160,10 @@ TEST_F(KeyboardPathTest, FromLaunchToTheTitleAgainByKeyboardAlone) {
       << "the clock runs again";
 
   // [SECTION] the end of the game, and Escape back to the title
-  size_t over = First(frames, resumed, [](const pw::Json& f) {
-    return State(f, "GUI_Countdown.ShowGameOverGUI").AsBool();
-  });
+  size_t over = frames.First(resumed, StateIs("GUI_Countdown.ShowGameOverGUI", "true"));
   ASSERT_LT(over, frames.size());
   EXPECT_TRUE(Draws(frames[over + 1], "PRESS SPACE TO PLAY AGAIN"));
-  size_t leave = First(frames, over,
-                       [](const pw::Json& f) { return HasEvent(f, "load", "index", pw::Json(1)); });
+  size_t leave = frames.First(over, "{\"type\":\"load\",\"index\":1}");
   ASSERT_LT(leave, frames.size());
   EXPECT_TRUE(State(frames[leave], "GUI_Countdown.ShowGameOverGUI").AsBool());
   EXPECT_EQ(Scene(frames[leave]), 2);
@@ -172,7 +186,7 @@ TEST_F(KeyboardPathTest, ThePauseScreensSettingsAreThereAtTheNextLaunch) {
                    "9.0 quit\n");
   // The pause screen shows what the world plays at and what the window reports.
   const auto frames = Run("second", startAndPause + "8.0 quit\n");
-  ASSERT_FALSE(frames.empty());
+  ASSERT_GT(frames.size(), 0u);
   for (const char* item : {"MUSIC 80 %", "SOUND 90 %", "FULLSCREEN: ON"})
     EXPECT_TRUE(Draws(frames.back(), item)) << item;
 }
