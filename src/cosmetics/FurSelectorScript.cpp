@@ -57,6 +57,18 @@ void FurSelectorScript::ChangeFurMaterial(int direction) {
   SetFurMaterial();
 }
 
+void FurSelectorScript::SelectLastUnlockedFur() {
+  if (SelectedFurUnlocked || AllFursUnlocked) return;
+  pw::Prefs& prefs = World().Prefs();
+  int fur = FurTable::IsIndex(SelectedFur) ? SelectedFur : 0;
+  for (int step = 0; step < FurTable::kCount; ++step) {
+    fur = (fur + FurTable::kCount - 1) % FurTable::kCount;
+    if (fur == 0 || prefs.GetInt(FurTable::UnlockKey(fur)) == 1) break;
+  }
+  prefs.SetInt("SelectedFur", fur);
+  SetFurMaterial();
+}
+
 // A scene without the car model (or a fur never applied) leaves the parts as they are.
 void FurSelectorScript::ApplyTo(pw::SceneObject* part,
                                 const std::shared_ptr<pw::Material>& material) {

@@ -41,6 +41,10 @@ class FurSelectorScript final : public pw::Component {
   void SetFurMaterial();
   // kNext or kPrevious (wrapping around); any other direction stores nothing. Then applies.
   void ChangeFurMaterial(int direction);
+  // With a locked fur selected, selects and applies the nearest unlocked one before it in the
+  // table (wrapping; fur 0 is always unlocked); a usable selection stays. The way out when no
+  // video can unlock the selected fur.
+  void SelectLastUnlockedFur();
 
   // The material field of fur `index`, null outside the table.
   std::shared_ptr<pw::Material>* MaterialField(int index);

@@ -20,12 +20,20 @@ void FurUnlockerScript::ShowRewardedVideo() {
 
 void FurUnlockerScript::HandleShowResult(pw::AdResult result) {
   if (RewardedResult::Log(World().Log(), result)) UnlockSelectedFur();
+  // A skipped video was the player's choice; a failed one must not leave them on a fur they
+  // cannot play with.
+  if (result == pw::AdResult::Failed) OfferLastUnlockedFur();
 }
 
 // The fur selected when the video ends is the one unlocked.
 void FurUnlockerScript::UnlockSelectedFur() {
   World().Prefs().SetInt(FurTable::UnlockKey(FSS->SelectedFur), 1);
   FSS->SelectedFurUnlocked = true;
+}
+
+void FurUnlockerScript::OfferLastUnlockedFur() {
+  if (FSS) FSS->SelectLastUnlockedFur();
+  Object().Send("VideoUnavailable");
 }
 
 }  // namespace purrwagon

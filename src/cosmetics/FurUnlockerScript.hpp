@@ -1,6 +1,8 @@
 // Unlocks the selected fur with a rewarded video: "ShowRewardedVideo" (sent by the title screen
 // to its own object, where this sits) shows "UnlockFurAndroid"; a video watched to the end
-// stores the fur as unlocked and tells the fur selector.
+// stores the fur as unlocked and tells the fur selector. When no video can be shown (the show
+// failed, or there is no advertising service) the last unlocked fur is selected instead and
+// "VideoUnavailable" goes to this object, for the title screen to say so.
 #pragma once
 
 #include <memory>
@@ -29,6 +31,7 @@ class FurUnlockerScript final : public pw::Component {
   void ShowRewardedVideo();
   void HandleShowResult(pw::AdResult result);
   void UnlockSelectedFur();
+  void OfferLastUnlockedFur();
 
   std::string gameId;
   // The result arrives frames later; a title screen gone by then hears nothing.

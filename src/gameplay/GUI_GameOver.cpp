@@ -2,6 +2,7 @@
 
 #include "gameplay/GUI_Countdown.hpp"
 #include "hud/GUI_Info.hpp"
+#include "hud/InputPrompts.hpp"
 #include "hud/OutlineGUI2.hpp"
 #include "platform/core/World.hpp"
 #include "services/ShowHighScores.hpp"
@@ -41,6 +42,10 @@ void GUI_GameOver::OnFrame() {
     OnTap(in.GetTouch(0).position, static_cast<float>(World().ScreenWidth()), band);
   // The keys play again directly, leaving the overlay flag alone.
   if (in.GetKeyDown("space") || in.GetKeyDown(pw::Key::Return)) World().LoadScene(kPlayScene);
+  // The corner squares' keys.
+  if (in.GetKeyDown(pw::Key::Escape) || in.GetKeyDown(pw::Key::Backspace))
+    World().LoadScene(kTitleScene);
+  if (in.GetKeyDown(pw::Key::L)) ShowHighScores(World());
 }
 
 // Above the band plays again; the middle of the band (between the two squares) asks for the
@@ -83,8 +88,9 @@ void GUI_GameOver::DrawScreen(pw::Gui& gui, int w, int h) {
   OutlineGUI2::DrawOutline(gui, GuiPosition4, "GAME OVER", center, pw::Color::Red(),
                            pw::Color::Yellow(), HudText::LargeThickness(h));
   center.fontSize = HudText::BaseSize(h);
-  OutlineGUI2::DrawOutline(gui, GuiPosition5_2, "TAP TO PLAY AGAIN", center, pw::Color::Red(),
-                           pw::Color::Yellow(), HudText::BaseThickness(h));
+  OutlineGUI2::DrawOutline(gui, GuiPosition5_2,
+                           InputPrompts::PlayAgain(World().Input().LastDevice()), center,
+                           pw::Color::Red(), pw::Color::Yellow(), HudText::BaseThickness(h));
 
   ArrowtextureGuiPosition = BottomLeftSquare(w, h);
   gui.DrawTexture(ArrowtextureGuiPosition, ArrowTexture);
@@ -106,7 +112,7 @@ void GUI_GameOver::DrawWatchAdBar(pw::Gui& gui, int w, int h) {
   if (!StartedWatchAdStringLoop) StartSequence(WatchAdStringLoop());
   StartedWatchAdStringLoop = true;
 
-  MyStyleCenter->fontSize = static_cast<int>(static_cast<float>(h) / 22.5f);
+  MyStyleCenter->fontSize = HudText::SmallSize(h);
   MyStyleCenter->textColor = pw::Color::White();
   gui.color = pw::Color::White();
   gui.Label(GuiPosition7, WatchAdString, *MyStyleCenter);

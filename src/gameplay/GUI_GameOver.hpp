@@ -1,7 +1,9 @@
 // The end of a game: "TIME UP!" during the time-up phase, then the game-over screen. A tap above
 // the bottom band plays again; the middle of the band asks for the rewarded video ("ShowRewarded
 // Video" to this object) until a video has been watched ("RewardThePlayer"), then plays again;
-// Space or Return play again; the corner squares go back to the title or open the leaderboard.
+// Space or Return play again; the corner squares go back to the title or open the leaderboard,
+// and so do Escape or Backspace (a gamepad's east button) and L. The call to play again is in the
+// words of the player's device.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "hud/GUI_Info.hpp"
 
+#include "hud/InputPrompts.hpp"
 #include "hud/OutlineGUI2.hpp"
 #include "platform/core/World.hpp"
 
@@ -24,6 +25,11 @@ void GUI_Info::OnGui(pw::Gui& gui) {
                            pw::Color::Red(), pw::Color::Yellow(), t);
   OutlineGUI2::DrawOutline(gui, GuiPosition3, "\n\n\nAVOID RED BALLS!", center, pw::Color::Yellow(),
                            pw::Color::Red(), t);
+  // The controls, small, in row 6: clear of the rules above and the driving buttons below.
+  center.fontSize = HudText::TinySize(h);
+  OutlineGUI2::DrawOutline(gui, GuiPosition6, InputPrompts::Controls(World().Input().LastDevice()),
+                           center, pw::Color::Black(), pw::Color::White(),
+                           HudText::TinyThickness(h));
 }
 
 }  // namespace purrwagon

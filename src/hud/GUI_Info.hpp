@@ -1,5 +1,6 @@
 // The information overlay: the rules for five seconds at the start of a game entered from the
-// title screen; while it is up the countdown and the spawners wait.
+// title screen, and below them one line with the controls of the player's device; while it is up
+// the countdown and the spawners wait.
 #pragma once
 
 #include "hud/HudCommon.hpp"

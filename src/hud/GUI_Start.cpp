@@ -1,21 +1,13 @@
 #include "hud/GUI_Start.hpp"
 
 #include "hud/GUI_Info.hpp"
+#include "hud/InputPrompts.hpp"
 #include "hud/OutlineGUI2.hpp"
 #include "hud/VersionNumberScript.hpp"
 #include "platform/core/World.hpp"
 #include "services/ShowHighScores.hpp"
 
 namespace purrwagon {
-
-namespace {
-int TinySize(int h) {
-  return static_cast<int>(static_cast<float>(h) / 33.75f);
-}
-int SmallSize(int h) {
-  return static_cast<int>(static_cast<float>(h) / 22.5f);
-}
-}  // namespace
 
 void GUI_Start::OnStart() {
   SetUpStyles(World().ScreenHeight());
@@ -36,7 +28,22 @@ void GUI_Start::OnFrame() {
       in.GetTouch(0).position.y > band)
     StartGame();
   if (in.GetKeyDown(pw::Key::Space) || in.GetKeyDown(pw::Key::Return)) StartGame();
+  BrowseWithKeys();
+  if (in.GetKeyDown(pw::Key::L)) ShowHighScores(World());
   if (in.GetKeyDown(pw::Key::Escape)) World().RequestQuit();  // desktop: leave from the title
+}
+
+void GUI_Start::BrowseWithKeys() {
+  const pw::Input& in = World().Input();
+  if (!FSS) return;
+  if (in.GetKeyDown(pw::Key::Left) || in.GetKeyDown(pw::Key::A))
+    FSS->ChangeFurMaterial(FurSelectorScript::kPrevious);
+  if (in.GetKeyDown(pw::Key::Right) || in.GetKeyDown(pw::Key::D))
+    FSS->ChangeFurMaterial(FurSelectorScript::kNext);
+}
+
+void GUI_Start::VideoUnavailable() {
+  NoVideoUntil = World().Time().time + kNoVideoSeconds;
 }
 
 void GUI_Start::StartGame() {
@@ -71,9 +78,9 @@ void GUI_Start::OnGui(pw::Gui& gui) {
   DrawCornerButtons(gui, w, h);
 }
 
-void GUI_Start::DrawTexts(pw::Gui& gui, int /*w*/, int h) {
+void GUI_Start::DrawTexts(pw::Gui& gui, int w, int h) {
   pw::TextStyle& center = MySkin->GetStyle("MyStyleCenter");
-  center.fontSize = TinySize(h);
+  center.fontSize = HudText::TinySize(h);
   center.textColor = pw::Color::White();
   const auto* version = Object().Get<VersionNumberScript>();
   gui.Label(GuiPosition1, (version ? version->CurrentVersionNumber : std::string()) + kCredits,
@@ -85,11 +92,19 @@ void GUI_Start::DrawTexts(pw::Gui& gui, int /*w*/, int h) {
 
   center.fontSize = HudText::BaseSize(h);
   if (FurUsable())
-    OutlineGUI2::DrawOutline(gui, GuiPosition6, "TAP TO PLAY", center, pw::Color::Red(),
-                             pw::Color::Yellow(), HudText::BaseThickness(h));
+    OutlineGUI2::DrawOutline(gui, GuiPosition6, InputPrompts::Play(World().Input().LastDevice()),
+                             center, pw::Color::Red(), pw::Color::Yellow(),
+                             HudText::BaseThickness(h));
   if (!FurUsable())
     OutlineGUI2::DrawOutline(gui, GuiPosition6, "WATCH AD TO UNLOCK", center, pw::Color::Black(),
                              pw::Color::White(), HudText::BaseThickness(h));
+
+  if (World().Time().time < NoVideoUntil) {
+    // Half a row above the call to action, in the locked fur's colours.
+    center.fontSize = HudText::SmallSize(h);
+    OutlineGUI2::DrawOutline(gui, Row(w, h, static_cast<float>(h / 7) * 4.5f), kNoVideo, center,
+                             pw::Color::Black(), pw::Color::White(), HudText::SmallThickness(h));
+  }
 }
 
 void GUI_Start::DrawFurSelector(pw::Gui& gui, int w, int h) {
@@ -97,11 +112,12 @@ void GUI_Start::DrawFurSelector(pw::Gui& gui, int w, int h) {
   SelectFurButtonTextureGuiPosition = {static_cast<float>((w - h / 2) / 2),
                                        static_cast<float>(6 * u + h / 28),
                                        static_cast<float>(h / 2), static_cast<float>(h / 14)};
-  SelectFurButtonGuiPosition = {static_cast<float>(h / 6), static_cast<float>(h - h / 5),
-                                static_cast<float>(w - 2 * (h / 6)), static_cast<float>(h / 6)};
+  // The bar as drawn is where a tap browses: a band reaching above it would overlap the start
+  // zone, and a tap meant for the bar would start a game.
+  SelectFurButtonGuiPosition = SelectFurButtonTextureGuiPosition;
   gui.DrawTexture(SelectFurButtonTextureGuiPosition, SelectFurButtonTexture);
 
-  MyStyleCenter->fontSize = SmallSize(h);
+  MyStyleCenter->fontSize = HudText::SmallSize(h);
   MyStyleCenter->textColor = pw::Color::White();
   gui.Label(GuiPosition7, FurSelectorScript::FurSelectorBtnString, *MyStyleCenter);
   gui.Label(GuiPosition7, "<" + std::string(35, ' ') + ">", *MyStyleCenter);

@@ -13,6 +13,12 @@ struct HudText {
   static int LargeSize(int h) { return static_cast<int>(static_cast<float>(h) / 7.5f); }
   static float BaseThickness(int h) { return (static_cast<float>(h) / 15.0f) / 25.0f; }
   static float LargeThickness(int h) { return (static_cast<float>(h) / 7.5f) / 25.0f; }
+  // Small text (the fur name, the game-over screen's bottom label, menus) and tiny text (credits,
+  // hints).
+  static int SmallSize(int h) { return static_cast<int>(static_cast<float>(h) / 22.5f); }
+  static float SmallThickness(int h) { return (static_cast<float>(h) / 22.5f) / 25.0f; }
+  static int TinySize(int h) { return static_cast<int>(static_cast<float>(h) / 33.75f); }
+  static float TinyThickness(int h) { return (static_cast<float>(h) / 33.75f) / 25.0f; }
 };
 
 struct HudCommon {

@@ -1,6 +1,7 @@
 #include "hud/GUI_TitleScreenshot.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
+#include "scenes/ApplyPlayerSettings.hpp"
 #include "scenes/DontDestroy.hpp"
 #include "scenes/FurSelectorObject.hpp"
 #include "scenes/GameConfig.hpp"
@@ -16,10 +17,10 @@ namespace {
 constexpr pw::Color kSplashColor{0.16f, 0.1f, 0.38f, 1};
 }  // namespace
 
-// The first scene, loaded once per launch: it signs the player in, starts the adverts, keeps the
-// fur selector and the services for the whole run, and hands over to the title scene. Its one
-// frame shows the game's name where the title will show it, while the title's first frame,
-// the slowest of the run, is being prepared.
+// The first scene, loaded once per launch: it signs the player in, starts the adverts, applies
+// the player's settings, keeps the fur selector and the services for the whole run, and hands
+// over to the title scene. Its one frame shows the game's name where the title will show it,
+// while the title's first frame, the slowest of the run, is being prepared.
 void BuildBootstrapScene(pw::World& world) {
   auto& camera = world.CreateObject("Splash Camera").Add<pw::Camera>();
   camera.backgroundColor = kSplashColor;
@@ -29,6 +30,7 @@ void BuildBootstrapScene(pw::World& world) {
   services.Add<DontDestroy>();
   services.Add<InitializeAdsScript>().testMode = GameConfig::kAdsTestMode;
   services.Add<GooglePlayLogin>();  // its results arrive after the hand-over
+  services.Add<ApplyPlayerSettings>();
 
   BuildFurSelector(world).Object().Add<DontDestroy>();
 

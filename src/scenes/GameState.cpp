@@ -3,6 +3,7 @@
 #include "gameplay/GUI_Life.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
+#include "hud/GUI_Pause.hpp"
 #include "platform/core/World.hpp"
 #include "scenes/Scenes.hpp"
 #include "vehicle/AddDownforce.hpp"
@@ -33,6 +34,7 @@ void RegisterGameState(pw::World& world) {
                       [] { return pw::Json(TouchControls::TouchInputVertical); });
   world.AddStateProbe("DriftCamera.m_ShowingSideView",
                       [] { return pw::Json(DriftCamera::m_ShowingSideView); });
+  world.AddStateProbe("GUI_Pause.ShowPauseGUI", [] { return pw::Json(GUI_Pause::ShowPauseGUI); });
   world.AddStateProbe("FurSelectorScript.FurSelectorBtnString",
                       [] { return pw::Json(FurSelectorScript::FurSelectorBtnString); });
 }

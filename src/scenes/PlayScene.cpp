@@ -19,10 +19,11 @@ struct SoundDef {
   const char* clip;
   bool loop;
   float volume;
+  pw::AudioBus bus = pw::AudioBus::Sound;
 };
 constexpr SoundDef kMeow{"MeowSound", "meow", false, 1.0f};
-constexpr SoundDef kMusic1{"Music1", "music_drive", true, 0.55f};
-constexpr SoundDef kMusic2{"Music2", "music_loop", true, 0.55f};
+constexpr SoundDef kMusic1{"Music1", "music_drive", true, 0.55f, pw::AudioBus::Music};
+constexpr SoundDef kMusic2{"Music2", "music_loop", true, 0.55f, pw::AudioBus::Music};
 constexpr SoundDef kGameOver{"GameOverSound", "gameover", false, 0.9f};
 constexpr SoundDef kCatch{"CollisionGoodball", "catch", false, 0.9f};
 
@@ -32,6 +33,7 @@ pw::SoundSource& MakeSound(pw::World& world, const SoundDef& d) {
   s.clipLength = pw::ClipDuration(d.clip);
   s.loop = d.loop;
   s.volume = d.volume;
+  s.bus = d.bus;
   return s;
 }
 

@@ -1,4 +1,5 @@
 #include "gameplay/GUI_GameOver.hpp"
+#include "hud/GUI_Pause.hpp"
 #include "platform/core/World.hpp"
 #include "scenes/PlayScene.hpp"
 #include "services/RewardedVideoScript.hpp"
@@ -6,8 +7,8 @@
 
 namespace purrwagon {
 
-// The game-over screen with its rewarded video, and the interstitials beside the countdown
-// (whose game-over sequence sends "ShowAd" to its own object).
+// The game-over screen with its rewarded video, the interstitials beside the countdown (whose
+// game-over sequence sends "ShowAd" to its own object), and the pause screen.
 void BuildPlayScreens(pw::World& world, PlaySceneRefs& refs) {
   pw::SceneObject& screen = world.CreateObject("GameOverScreen");
   auto& gameOver = screen.Add<GUI_GameOver>();
@@ -18,6 +19,13 @@ void BuildPlayScreens(pw::World& world, PlaySceneRefs& refs) {
   screen.Add<RewardedVideoScript>();
 
   refs.hud->Add<ShowAds>();
+
+  auto& pause = world.CreateObject("PauseScreen").Add<GUI_Pause>();
+  pause.MySkin = &world.Skin("HUD");
+  pause.DimTexture = "ui_dim";
+  pause.BarTexture = "menubar";
+  pause.SelectedBarTexture = "menubar_selected";
+  pause.PauseButtonTexture = "pause";
 }
 
 }  // namespace purrwagon

@@ -23,11 +23,13 @@ bool RewardedResult::Log(pw::Log& log, pw::AdResult result) {
 
 void RewardedResult::Show(pw::World& world, const char* placement, std::weak_ptr<char> alive,
                           std::function<void(pw::AdResult)> handle) {
-  pw::AdsClient* ads = world.Ads();
-  if (!ads) return handle(pw::AdResult::Failed);
-  ads->Show(placement, [alive = std::move(alive), handle = std::move(handle)](pw::AdResult r) {
+  auto deliver = [alive = std::move(alive), handle = std::move(handle)](pw::AdResult r) {
     if (!alive.expired()) handle(r);
-  });
+  };
+  pw::AdsClient* ads = world.Ads();
+  // Like a client's own result, the failure is posted, never handed over inside this call.
+  if (!ads) return world.Post([deliver = std::move(deliver)] { deliver(pw::AdResult::Failed); });
+  ads->Show(placement, std::move(deliver));
 }
 
 }  // namespace purrwagon

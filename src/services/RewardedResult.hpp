@@ -21,9 +21,9 @@ struct RewardedResult {
 
   // Writes the result's line (error, warning or information); true when the player earned it.
   static bool Log(pw::Log& log, pw::AdResult result);
-  // Shows the video of `placement` and hands its result to `handle`: Failed at once without an
-  // ads client, and nothing when the result arrives after `alive` has gone with its owner.
-  // Readiness is not asked: whatever the client says comes back as the result.
+  // Shows the video of `placement` and hands its result to `handle`, never inside this call:
+  // Failed without an ads client, and nothing when the result arrives after `alive` has gone
+  // with its owner. Readiness is not asked: whatever the client says comes back as the result.
   static void Show(pw::World& world, const char* placement, std::weak_ptr<char> alive,
                    std::function<void(pw::AdResult)> handle);
 };

@@ -164,5 +164,39 @@ TEST_F(FurSelectorTest, OnlyTheTitleAndPlaySceneLoadsApplyTheFurAndOneSelectorSe
   EXPECT_EQ(Worn(), All("ORIGINAL"));
 }
 
+// The way out of a locked fur: the nearest unlocked fur before it, wrapping; fur 0 is free.
+struct FallbackCase {
+  const char* name;
+  int selected;
+  std::vector<int> unlocked;
+  int expected;
+};
+
+class FurFallbackTest : public FurSelectorTest,
+                        public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(FurFallbackTest, ALockedSelectionFallsBackToTheLastUnlockedFur) {
+  const FallbackCase c = GetParam();
+  for (int fur : c.unlocked) Prefs().SetInt(FurTable::UnlockKey(fur), 1);
+  Prefs().SetInt("SelectedFur", c.selected);
+  FurSelectorScript& s = Title();
+  s.SelectLastUnlockedFur();
+  EXPECT_EQ(Prefs().GetInt("SelectedFur"), c.expected);
+  EXPECT_EQ(s.SelectedFur, c.expected);
+  EXPECT_TRUE(s.SelectedFurUnlocked);
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString,
+            FurTable::kNames[static_cast<size_t>(c.expected)]);
+  EXPECT_EQ(Worn(), All(FurTable::kNames[static_cast<size_t>(c.expected)]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FurFallbackTest,
+                         ::testing::Values(FallbackCase{"NothingUnlocked", 5, {}, 0},
+                                           FallbackCase{"TheNearestBefore", 6, {2, 4, 8}, 4},
+                                           FallbackCase{"NothingBeforeButFurZero", 3, {9}, 0},
+                                           FallbackCase{"AUsableSelectionStays", 4, {4}, 4},
+                                           FallbackCase{
+                                               "AnOddStoredIndexWrapsFromTheEnd", 15, {7}, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace purrwagon

@@ -38,6 +38,7 @@ struct UnlockCase {
   pw::LogLevel level;
   const char* text;
   bool unlocked;
+  int selectedAfter;  // a failed video offers the last unlocked fur (here fur 2)
 };
 
 class FurUnlockResultTest : public FurUnlockerTest,
@@ -46,14 +47,16 @@ class FurUnlockResultTest : public FurUnlockerTest,
 TEST_P(FurUnlockResultTest, OnlyAFinishedVideoUnlocksTheSelectedFur) {
   const UnlockCase c = GetParam();
   InstallAds(c.outcome);
+  World().Prefs().SetInt("Fur2Unlocked", 1);
   FurSelectorScript& s = TitleWith(4);
   ASSERT_FALSE(s.SelectedFurUnlocked);
   AskForVideo();
   EXPECT_EQ(World().Events().Count("ad", "placement", pw::Json("UnlockFurAndroid")), 1);
   Frames(2);
   EXPECT_EQ(Logged(c.level, c.text), 1);
-  EXPECT_EQ(s.SelectedFurUnlocked, c.unlocked);
   EXPECT_EQ(World().Prefs().HasKey("Fur4Unlocked"), c.unlocked);
+  EXPECT_EQ(s.SelectedFur, c.selectedAfter);
+  EXPECT_EQ(s.SelectedFurUnlocked, c.selectedAfter != 4 || c.unlocked);
   if (c.unlocked) {
     EXPECT_EQ(World().Prefs().GetInt("Fur4Unlocked"), 1);
   }
@@ -61,21 +64,24 @@ TEST_P(FurUnlockResultTest, OnlyAFinishedVideoUnlocksTheSelectedFur) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, FurUnlockResultTest,
-    ::testing::Values(UnlockCase{Outcome::Finish, pw::LogLevel::Info,
-                                 "Video completed - Offer a reward to the player", true},
-                      UnlockCase{Outcome::Skip, pw::LogLevel::Warning,
-                                 "Video was skipped - Do NOT reward the player", false},
-                      UnlockCase{Outcome::Fail, pw::LogLevel::Error, "Video failed to show", false},
-                      UnlockCase{Outcome::Unready, pw::LogLevel::Error, "Video failed to show",
-                                 false}));
+    ::testing::Values(
+        UnlockCase{Outcome::Finish, pw::LogLevel::Info,
+                   "Video completed - Offer a reward to the player", true, 4},
+        UnlockCase{Outcome::Skip, pw::LogLevel::Warning,
+                   "Video was skipped - Do NOT reward the player", false, 4},
+        UnlockCase{Outcome::Fail, pw::LogLevel::Error, "Video failed to show", false, 2},
+        UnlockCase{Outcome::Unready, pw::LogLevel::Error, "Video failed to show", false, 2}));
 
-TEST_F(FurUnlockerTest, WithoutAnAdvertisingClientTheVideoFails) {
+TEST_F(FurUnlockerTest, WithoutAnAdvertisingClientTheVideoFailsAndFurZeroIsOffered) {
   FurSelectorScript& s = TitleWith(4);
   AskForVideo();
-  Frames(2);
+  EXPECT_EQ(Logged(pw::LogLevel::Error, "Video failed to show"), 0);  // the result comes later
+  Frame();
   EXPECT_EQ(Logged(pw::LogLevel::Error, "Video failed to show"), 1);
-  EXPECT_FALSE(s.SelectedFurUnlocked);
+  EXPECT_EQ(World().Events().Count("message", "name", pw::Json("VideoUnavailable")), 1);
   EXPECT_FALSE(World().Prefs().HasKey("Fur4Unlocked"));
+  EXPECT_EQ(s.SelectedFur, 0);
+  EXPECT_TRUE(s.SelectedFurUnlocked);
 }
 
 TEST_F(FurUnlockerTest, TheTitleInitialisesTheAdvertsOnEveryVisit) {

@@ -85,7 +85,7 @@ TEST_F(GameOverScreenTest, TheLayoutOnAFullHdScreen) {
   auto over = Outlined("GAME OVER", 5.76f);
   EXPECT_EQ(over.rect, (Rect{0, 462, 1920, 154}));
   EXPECT_EQ(over.size, 144);
-  auto again = Outlined("TAP TO PLAY AGAIN", 2.88f);
+  auto again = Outlined("PRESS SPACE TO PLAY AGAIN", 2.88f);  // nothing touched yet
   EXPECT_EQ(again.rect, (Rect{0, 693, 1920, 154}));
   EXPECT_EQ(again.size, 72);
 
@@ -263,6 +263,56 @@ TEST_F(GameOverScreenTest, TheCornerSquaresGoToTheTitleOrTheLeaderboard) {
   EXPECT_EQ(Loads(kPlay), 0);
   Frame();
   EXPECT_EQ(World().ActiveSceneIndex(), kTitle);
+}
+
+struct BackKeyCase {
+  const char* name;
+  pw::Key key;
+  pw::InputDevice from;
+  bool timeUpPhase;  // pressed during the time-up phase instead of on the screen
+  int titleLoads;
+};
+
+class GameOverBackKeyTest : public GameOverScreenTest,
+                            public ::testing::WithParamInterface<BackKeyCase> {};
+
+TEST_P(GameOverBackKeyTest, EscapeAndBackspaceGoBackToTheTitle) {
+  const BackKeyCase c = GetParam();
+  if (c.timeUpPhase)
+    EndGame();
+  else
+    GameOverScreen();
+  World().Input().KeyDown(c.key, c.from);
+  Frame();
+  EXPECT_EQ(Loads(kTitle), c.titleLoads);
+  EXPECT_EQ(Loads(kPlay), 0);
+  EXPECT_FALSE(World().QuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GameOverBackKeyTest,
+    ::testing::Values(
+        BackKeyCase{"Escape", pw::Key::Escape, pw::InputDevice::Keyboard, false, 1},
+        BackKeyCase{"Backspace", pw::Key::Backspace, pw::InputDevice::Keyboard, false, 1},
+        BackKeyCase{"GamepadEast", pw::Key::Escape, pw::InputDevice::Gamepad, false, 1},
+        BackKeyCase{"EscapeDuringTimeUp", pw::Key::Escape, pw::InputDevice::Keyboard, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameOverScreenTest, LOpensTheLeaderboardAndTheCallFollowsTheDevice) {
+  World().SetGames(std::make_unique<pw::LocalGamesService>(World(), db_, "tester"));
+  GameOverScreen();
+  World().Input().KeyDown(pw::Key::L);
+  Frame();
+  EXPECT_EQ(World().Events().Count("games", "action", pw::Json("show")), 1);
+  EXPECT_TRUE(World().OverlayOpen());
+  EXPECT_EQ(Loads(kTitle), 0);
+  EXPECT_EQ(Labels("PRESS SPACE TO PLAY AGAIN").size(), 5u);
+  World().Input().TouchDown(0, 960, 500);  // closes the leaderboard; the player now taps
+  Frame();
+  World().Input().TouchUp(0, 960, 500);
+  Frame();
+  EXPECT_FALSE(World().OverlayOpen());
+  EXPECT_EQ(Labels("TAP TO PLAY AGAIN").size(), 5u);
 }
 
 }  // namespace

@@ -79,12 +79,12 @@ TEST_F(GameFlowTest, FromLaunchThroughTwoGamesBackToTheTitle) {
   ASSERT_EQ(World().ActiveSceneName(), "Start");
   EXPECT_EQ(Seen("games", "action", pw::Json("signin")), 1);
   EXPECT_EQ(Seen("ad", "action", pw::Json("init")), 2);  // at launch and by the title screen
-  EXPECT_TRUE(Shows("TAP TO PLAY"));
+  EXPECT_TRUE(Shows("PRESS SPACE TO PLAY"));             // no touch yet
   EXPECT_TRUE(Shows("BROWNY"));
   EXPECT_EQ(Worn(), "BROWNY");
 
   // [SECTION] browse to a locked fur and unlock it with a video
-  Tap(1500, 1000);
+  Tap(1100, 1000);
   Run();
   EXPECT_EQ(World().Prefs().GetInt("SelectedFur"), 1);
   EXPECT_TRUE(Shows("BLACKY"));

@@ -188,6 +188,8 @@ TEST_F(AdsTest, WithoutAClientTheRewardedVideoFailsAndNoInterstitialIsAsked) {
   StartGame(60);
   World().Find("HUD")->Send("ShowAd");
   World().Find("GameOverScreen")->Send("ShowRewardedVideo");
+  EXPECT_EQ(Logged(pw::LogLevel::Error, "Video failed to show"), 0);  // posted, not at once
+  Frame();
   EXPECT_EQ(Logged(pw::LogLevel::Error, "Video failed to show"), 1);
   EXPECT_EQ(World().Events().Count("message", "name", pw::Json("RewardThePlayer")), 0);
 }

@@ -125,6 +125,14 @@ void TakeScreenshots(Session& s, World& world) {
   for (const auto& shot : requests) Capture(s, world, s.screenshots->Open(shot.path), shot.scale);
 }
 
+// The game's fullscreen request of this frame goes to the backend; the world learns the
+// window's state (F11 changes it too).
+void ApplyWindowRequests(Backend& backend, World& world) {
+  bool on = false;
+  if (world.TakeFullscreenRequest(&on) && on != backend.Fullscreen()) backend.SetFullscreen(on);
+  world.NoteFullscreen(backend.Fullscreen());
+}
+
 using Clock = std::chrono::steady_clock;
 
 // The end of a run: the screenshots on disk, the trace closed; 1 when either failed.
@@ -154,6 +162,7 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
     FrameStart start = CaptureFrameStart(world, dt);
     world.Frame(dt, [&] { s.backend->Present(world); });
     s.clock.Advance(dt);
+    ApplyWindowRequests(*s.backend, world);
     if (s.trace && !s.trace->Write(FrameRecord(start, world))) {
       // The trace is the point of a traced run: without it there is nothing to go on for.
       world.Log().Error(s.trace->Error());
@@ -218,6 +227,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.demo = s.options.demo;
   World world(config, db, log);
   InstallPlatform(s.options, world, db);
+  world.NoteFullscreen(s.backend->Fullscreen());
   registerGame(world);
   world.LoadSceneNow(s.options.scene);
   return RunFrames(s, world, [&] {

@@ -24,6 +24,10 @@ class Backend {
   virtual float NextDeltaTime() = 0;
   // Paused by the platform (window lost focus or minimised): no game time passes.
   virtual bool Suspended() const { return false; }
+  // Fullscreen or a window (the headless backend only remembers what was asked; a backend that
+  // cannot change it stays as it is).
+  virtual void SetFullscreen(bool /*on*/) {}
+  virtual bool Fullscreen() const { return false; }
   // Whether frames are drawn, so that there is anything to capture.
   virtual bool CanCapture() const { return false; }
   // Writes a capture of the last frame, enlarged `scale` times, as a PNG into `file` (opened by

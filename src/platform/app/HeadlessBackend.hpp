@@ -1,4 +1,5 @@
-// The headless backend: fixed frame time, input from a script on the frame clock, nothing drawn.
+// The headless backend: fixed frame time, input from a script, nothing drawn. The script runs on
+// the frame clock (frames × the fixed frame time), which goes on while the game is paused.
 #pragma once
 
 #include <memory>
@@ -17,9 +18,12 @@ class HeadlessBackend final : public Backend {
   bool PollEvents(World& world) override;
   void Present(World&) override {}
   float NextDeltaTime() override { return dt_; }
+  void SetFullscreen(bool on) override { fullscreen_ = on; }
+  bool Fullscreen() const override { return fullscreen_; }
 
  private:
   float dt_;
+  bool fullscreen_ = false;
   ScriptPlayer script_;
   const FrameClock& clock_;
 };

@@ -37,6 +37,8 @@ Key MapKey(SDL_Keycode k) {
       return Key::Return;
     case SDLK_ESCAPE:
       return Key::Escape;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
     case SDLK_LEFT:
       return Key::Left;
     case SDLK_RIGHT:
@@ -313,7 +315,6 @@ void SdlWindow::HandleController(World& world, const SDL_Event& e) {
         SDL_GameControllerClose(it->second);
         pads_.erase(it);
         stickX_ = stickY_ = 0;
-        dpadX_ = dpadY_ = 0;
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
@@ -322,32 +323,39 @@ void SdlWindow::HandleController(World& world, const SDL_Event& e) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
+      // The buttons are the keys the screens and the driving already answer: the D-pad is the
+      // arrows, so it drives and browses menus alike.
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-      auto key = [&](Key k) { down ? in.KeyDown(k) : in.KeyUp(k); };
+      auto key = [&](Key k) {
+        down ? in.KeyDown(k, InputDevice::Gamepad) : in.KeyUp(k, InputDevice::Gamepad);
+      };
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_A:  // south: start, play again, choose
           key(Key::Space), key(Key::Return);
           break;
-        case SDL_CONTROLLER_BUTTON_X:
+        case SDL_CONTROLLER_BUTTON_X:  // west: reset the car
           key(Key::R);
           break;
-        case SDL_CONTROLLER_BUTTON_Y:
-          key(Key::C);
+        case SDL_CONTROLLER_BUTTON_Y:  // north: the camera while driving, else the leaderboard
+          key(Key::C), key(Key::L);
           break;
-        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_B:  // east: back, close
           key(Key::Escape);
           break;
+        case SDL_CONTROLLER_BUTTON_START:
+          key(Key::P);
+          break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-          dpadX_ = down ? -1 : 0;
+          key(Key::Left);
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-          dpadX_ = down ? 1 : 0;
+          key(Key::Right);
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-          dpadY_ = down ? 1 : 0;
+          key(Key::Up);
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-          dpadY_ = down ? -1 : 0;
+          key(Key::Down);
           break;
         default:
           break;
@@ -423,10 +431,8 @@ bool SdlWindow::PollEvents(World& world) {
     }
   }
   if (!pads_.empty()) {
-    world.Input().SetExternalAxis("Horizontal",
-                                  dpadX_ ? static_cast<float>(dpadX_) : DeadZone(stickX_));
-    world.Input().SetExternalAxis("Vertical",
-                                  dpadY_ ? static_cast<float>(dpadY_) : -DeadZone(stickY_));
+    world.Input().SetExternalAxis("Horizontal", DeadZone(stickX_));
+    world.Input().SetExternalAxis("Vertical", -DeadZone(stickY_));
   }
   return true;
 }

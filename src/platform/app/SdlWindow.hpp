@@ -54,8 +54,8 @@ class SdlWindow final : public Backend {
   // False when a PNG written since the last call failed (the log says which and why).
   bool WaitForScreenshots();
 
-  void SetFullscreen(bool on);
-  bool Fullscreen() const { return fullscreen_; }
+  void SetFullscreen(bool on) override;
+  bool Fullscreen() const override { return fullscreen_; }
   bool Gles() const { return gles_; }
   // Samples per pixel of the window's framebuffer; 0 when the driver offered no multisampling.
   int Samples() const { return samples_; }
@@ -91,7 +91,6 @@ class SdlWindow final : public Backend {
   std::map<int64_t, int> fingers_;  // SDL finger id → touch id 1 … 9
   std::map<int, SDL_GameController*> pads_;
   float stickX_ = 0, stickY_ = 0;
-  int dpadX_ = 0, dpadY_ = 0;
   std::chrono::steady_clock::time_point lastFrame_{};
   bool firstFrame_ = true;
 };

@@ -68,7 +68,7 @@ void SoundSource::OnDisable() {
 }
 
 float SoundSource::Level() const {
-  return mute_ ? 0.0f : volume;
+  return mute_ ? 0.0f : volume * World().Volume(bus);
 }
 
 void SoundSource::Emit(const char* action) {

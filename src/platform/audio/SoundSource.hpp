@@ -18,7 +18,8 @@ class SoundSource final : public Component {
   float clipLength = 1.0f;  // seconds; used when no device tells the real length
                             // (pw::ClipDuration in Clips.hpp gives it for the game's clips)
   bool loop = false;
-  float volume = 1.0f;
+  float volume = 1.0f;  // times the player's volume of its bus
+  AudioBus bus = AudioBus::Sound;
   bool playOnStart = false;
 
   // [SECTION] control
@@ -32,7 +33,8 @@ class SoundSource final : public Component {
 
   void OnStart() override;
   void OnFrame() override;
-  void OnDisable() override;  // stops a playing sound
+  bool RunsWhilePaused() const override { return true; }  // a volume set in a pause applies at once
+  void OnDisable() override;                              // stops a playing sound
 
  private:
   void Emit(const char* action);

@@ -10,6 +10,10 @@ namespace pw {
 class World;
 class Gui;
 
+// Sound sources play on one of two buses, each with a volume the player sets (World::SetVolume).
+enum class AudioBus { Sound, Music };
+constexpr int kAudioBusCount = 2;
+
 // The mixer side of one sound source.
 class Voice {
  public:

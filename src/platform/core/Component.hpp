@@ -42,6 +42,14 @@ class Component {
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnSceneLoaded(const std::string& /*sceneName*/) {}
 
+  // [SECTION] how the engine treats it
+  // While the game is paused (World::SetGamePaused) only components that answer true get their
+  // frame and late-frame hooks (a pause screen); every component keeps its GUI hook.
+  virtual bool RunsWhilePaused() const { return false; }
+  // GUI hooks run in ascending order of this, in creation order within one value: a screen
+  // that must cover the rest of the GUI draws after it with a higher value.
+  virtual int GuiOrder() const { return 0; }
+
   // [SECTION] where it lives
   SceneObject& Object() const { return *object_; }
   Transform& GetTransform() const;

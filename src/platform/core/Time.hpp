@@ -15,7 +15,7 @@ struct Time {
   int64_t frameCount = 0;    // frames begun since launch (0 in the first)
   int64_t physicsSteps = 0;  // fixed steps taken since launch
   double physicsAccumulator = 0;
-  bool paused = false;  // an advert or the leaderboard covers the game: no game time passes
+  bool paused = false;  // the platform suspended the game (the window lost focus or was minimised)
 };
 
 }  // namespace pw

@@ -44,6 +44,7 @@ World::World(Config config, pw::Database& database, pw::Log& log)
   prefs_.SetListener([this](const std::string& key, int value) {
     events_.Emit("prefs", {{"key", key}, {"value", value}});
   });
+  input_.SetLastDevice(config.touchMode ? InputDevice::Touch : InputDevice::Keyboard);
 }
 
 World::~World() {
@@ -79,6 +80,18 @@ void World::SetGames(std::unique_ptr<GamesService> games) {
 
 bool World::OverlayOpen() const {
   return std::any_of(overlays_.begin(), overlays_.end(), [](Overlay* o) { return o->Open(); });
+}
+
+// [SECTION] volumes and the window
+
+void World::SetVolume(AudioBus bus, float volume) {
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  volumes_[static_cast<size_t>(bus)] = volume;
+}
+
+void World::RequestFullscreen(bool on) {
+  fullscreen_ = on;
+  fullscreenRequested_ = true;
 }
 
 // [SECTION] objects
@@ -293,7 +306,9 @@ void World::BlendDrawnPoses() {
   physics_->BlendDrawnPoses(static_cast<float>(std::clamp(fraction, 0.0, 1.0)));
 }
 
-void World::UpdateCanvases() {
+// While the game is paused the canvases only hear fingers lifting, so that no button pressed
+// before the pause stays held after it, and none is pressed through the pause screen.
+void World::UpdateCanvases(bool releasesOnly) {
   // Most frames have no finger going down or up: skip the search of every component then.
   const auto& touches = input_.Touches();
   if (std::none_of(touches.begin(), touches.end(), [](const Touch& t) {
@@ -303,7 +318,7 @@ void World::UpdateCanvases() {
   auto canvases = FindAll<ButtonCanvas>();
   if (canvases.empty()) return;
   for (const Touch& t : touches) {
-    if (t.phase != TouchPhase::Began && t.phase != TouchPhase::Ended) continue;
+    if (t.phase != TouchPhase::Ended && (releasesOnly || t.phase != TouchPhase::Began)) continue;
     float guiY = static_cast<float>(height_) - t.position.y;
     for (auto* c : canvases)
       if (c->IsLive())
@@ -334,7 +349,18 @@ void World::GuiPass() {
   bool overlay = OverlayOpen();
   gui_.BeginPass(width_, height_, input_.PointerPosition(), !overlay && input_.PointerDown(),
                  !overlay && input_.PointerUp(), input_.PointerDownPosition());
-  ForEachStarted([this](Component& c) { c.OnGui(gui_); });
+  guiOrder_.clear();
+  bool ordered = false;
+  ForEachStarted([this, &ordered](Component& c) {
+    guiOrder_.push_back(&c);
+    ordered |= c.GuiOrder() != 0;
+  });
+  if (ordered)
+    std::stable_sort(guiOrder_.begin(), guiOrder_.end(),
+                     [](Component* a, Component* b) { return a->GuiOrder() < b->GuiOrder(); });
+  // A GUI hook may destroy objects; they stay allocated until the end of the frame.
+  for (Component* c : guiOrder_)
+    if (c->IsLive()) c->OnGui(gui_);
   for (auto* o : overlays_)
     if (o->Open()) o->Draw(gui_);
 }
@@ -359,7 +385,9 @@ void World::EndFrame() {
 }
 
 void World::Frame(float dt, const std::function<void()>& render) {
-  bool paused = OverlayOpen() || time_.paused;
+  // A pause asked for during a frame starts with the next one, so a frame is paused throughout.
+  const bool gamePaused = gamePaused_;
+  bool paused = OverlayOpen() || time_.paused || gamePaused;
   time_.deltaTime = paused ? 0.0f : dt;
   input_.BeginFrame(dt, width_, height_);
   const bool overlayHadInput = OverlayOpen();
@@ -368,13 +396,16 @@ void World::Frame(float dt, const std::function<void()>& render) {
   if (overlayHadInput || OverlayOpen())
     input_.HideFromGame();
   else
-    UpdateCanvases();
-  if (audio_) audio_->SetPaused(OverlayOpen() || time_.paused);
+    UpdateCanvases(gamePaused);
+  if (audio_) audio_->SetPaused(OverlayOpen() || time_.paused || gamePaused);
 
   StartPending();
   StepPhysics();
   BlendDrawnPoses();
-  ForEachStarted([](Component& c) { c.OnFrame(); });
+  auto runs = [gamePaused](Component& c) { return !gamePaused || c.RunsWhilePaused(); };
+  ForEachStarted([&](Component& c) {
+    if (runs(c)) c.OnFrame();
+  });
   if (!paused)
     RunDue();
   else {
@@ -382,7 +413,9 @@ void World::Frame(float dt, const std::function<void()>& render) {
     posted_.clear();
     for (auto& fn : posted) fn();
   }
-  ForEachStarted([](Component& c) { c.OnLateFrame(); });
+  ForEachStarted([&](Component& c) {
+    if (runs(c)) c.OnLateFrame();
+  });
   GuiPass();
   if (render) render();
   EndFrame();

@@ -10,8 +10,12 @@
 //   6. late-frame hooks
 //   7. the GUI pass (GUI hooks, then the platform overlays); the backend then renders
 //   8. end of frame: marked objects are destroyed, a requested scene load is carried out
+// While an overlay is open, the platform suspended the game or the game paused itself, the frame
+// time is 0: no physics step, sequence or repeating call runs. A game pause also skips the frame
+// and late-frame hooks of every component that does not run while paused.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -96,6 +100,31 @@ class World {
   GamesService* Games() const { return games_.get(); }
   void AddOverlay(Overlay* overlay) { overlays_.push_back(overlay); }
   bool OverlayOpen() const;
+
+  // [SECTION] pause, volumes, the window
+  // The game pauses itself (its pause screen): from the next frame on no game time passes, no
+  // physics step, sequence or repeating call runs, the sound device is paused, the on-screen
+  // button canvases hear only fingers lifting, and only components that run while paused get
+  // frame and late-frame hooks. GUI hooks all keep running.
+  void SetGamePaused(bool paused) { gamePaused_ = paused; }
+  bool GamePaused() const { return gamePaused_; }
+  // The platform suspended the game (the window lost focus or was minimised).
+  bool Suspended() const { return time_.paused; }
+  // The player's volume of a bus, 0 … 1 (1 at start-up); sound sources apply it at once.
+  void SetVolume(AudioBus bus, float volume);
+  float Volume(AudioBus bus) const { return volumes_[static_cast<size_t>(bus)]; }
+  // Asks the window backend for fullscreen or a window (the app hands it on after this frame).
+  void RequestFullscreen(bool on);
+  // The window's state as the backend last reported it (or as last requested).
+  bool Fullscreen() const { return fullscreen_; }
+  // The app's side: the request of this frame, if any, and the state the backend reports.
+  bool TakeFullscreenRequest(bool* on) {
+    if (!fullscreenRequested_) return false;
+    fullscreenRequested_ = false;
+    *on = fullscreen_;
+    return true;
+  }
+  void NoteFullscreen(bool on) { fullscreen_ = on; }
 
   // Runs `fn` at step 5 of the next frame (service results arrive on the main thread, never
   // inside the call that asked for them).
@@ -190,7 +219,7 @@ class World {
   void StartPending();
   void StepPhysics();
   void BlendDrawnPoses();
-  void UpdateCanvases();
+  void UpdateCanvases(bool releasesOnly);
   void RunDue();
   void EndFrame();
   void DestroyNow(SceneObject& object);
@@ -216,6 +245,10 @@ class World {
   std::unique_ptr<GamesService> games_;
   std::vector<Overlay*> overlays_;
   std::vector<std::function<void()>> posted_;
+  bool gamePaused_ = false;
+  std::array<float, kAudioBusCount> volumes_{1.0f, 1.0f};
+  bool fullscreen_ = false, fullscreenRequested_ = false;
+  std::vector<Component*> guiOrder_;  // reused by every GUI pass
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> spawned_;  // instantiated this frame, reported at its end

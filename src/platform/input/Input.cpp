@@ -7,10 +7,11 @@ namespace pw {
 
 namespace {
 constexpr const char* kKeyNames[] = {
-    "unknown", "space", "return", "escape", "left", "right", "up", "down", "f11", "f12", "a", "b",
-    "c",       "d",     "e",      "f",      "g",    "h",     "i",  "j",    "k",   "l",   "m", "n",
-    "o",       "p",     "q",      "r",      "s",    "t",     "u",  "v",    "w",   "x",   "y", "z",
-    "0",       "1",     "2",      "3",      "4",    "5",     "6",  "7",    "8",   "9"};
+    "unknown", "space", "return", "escape", "left", "right", "up",       "down", "f11", "f12",
+    "a",       "b",     "c",      "d",      "e",    "f",     "g",        "h",    "i",   "j",
+    "k",       "l",     "m",      "n",      "o",    "p",     "q",        "r",    "s",   "t",
+    "u",       "v",     "w",      "x",      "y",    "z",     "0",        "1",    "2",   "3",
+    "4",       "5",     "6",      "7",      "8",    "9",     "backspace"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 
 float MoveTowards(float current, float target, float maxDelta) {
@@ -39,11 +40,23 @@ const char* KeyName(Key key) {
   return i < std::size(kKeyNames) ? kKeyNames[i] : "unknown";
 }
 
-void Input::KeyDown(Key key) {
-  rawKeys_.push_back({key, true});
+const char* InputDeviceName(InputDevice device) {
+  switch (device) {
+    case InputDevice::Keyboard:
+      return "keyboard";
+    case InputDevice::Touch:
+      return "touch";
+    case InputDevice::Gamepad:
+      return "gamepad";
+  }
+  return "keyboard";
 }
-void Input::KeyUp(Key key) {
-  rawKeys_.push_back({key, false});
+
+void Input::KeyDown(Key key, InputDevice from) {
+  rawKeys_.push_back({key, true, from});
+}
+void Input::KeyUp(Key key, InputDevice from) {
+  rawKeys_.push_back({key, false, from});
 }
 void Input::TouchDown(int id, float x, float y) {
   rawTouches_.push_back({RawTouch::Down, id, x, y});
@@ -68,6 +81,7 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
   for (const auto& k : rawKeys_) {
     auto i = Index(k.key);
     if (k.down) {
+      lastDevice_ = k.from;
       if (!held_[i]) down_[i] = true;
       held_[i] = true;
     } else {
@@ -82,11 +96,40 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
   pointerDown_ = pointerUp_ = consumed_ = false;
   const float h = static_cast<float>(screenHeight);
+  // The GUI pointer follows touch 0 (a mouse press is touch 0).
+  auto point = [this](const RawTouch& r) {
+    if (r.id != 0) return;
+    pointer_ = {r.x, r.y};
+    if (r.kind == RawTouch::Down) {
+      pointerDown_ = pointerHeld_ = true;
+      pointerDownAt_ = pointer_;
+    } else if (r.kind == RawTouch::Up && pointerHeld_) {
+      pointerUp_ = true;
+      pointerHeld_ = false;
+    }
+  };
+  // A finger (or a quick click, or a touchpad's tap) that goes down and up between two frames is
+  // seen going down in this frame and up in the next, so that every press has its began phase;
+  // so is a lift followed by a new press. The GUI pointer still clicks in this frame.
+  std::vector<RawTouch> later;
+  std::vector<int> pressedOrLifted;
+  auto waits = [&later](int id) {
+    return std::any_of(later.begin(), later.end(), [id](const RawTouch& l) { return l.id == id; });
+  };
   for (const auto& r : rawTouches_) {
+    const bool changed =
+        std::find(pressedOrLifted.begin(), pressedOrLifted.end(), r.id) != pressedOrLifted.end();
+    if (waits(r.id) || (r.kind != RawTouch::Move && changed)) {
+      if (r.kind == RawTouch::Up) point(r);
+      later.push_back(r);
+      continue;
+    }
+    if (r.kind != RawTouch::Move) pressedOrLifted.push_back(r.id);
     Vec2 p{r.x, h - r.y};
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const Touch& t) { return t.id == r.id; });
     if (r.kind == RawTouch::Down) {
+      lastDevice_ = InputDevice::Touch;
       if (it == touches_.end())
         touches_.push_back({r.id, TouchPhase::Began, p});
       else
@@ -98,18 +141,9 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
       else if (it->phase != TouchPhase::Began)
         it->phase = TouchPhase::Moved;
     }
-    if (r.id == 0) {
-      pointer_ = {r.x, r.y};
-      if (r.kind == RawTouch::Down) {
-        pointerDown_ = pointerHeld_ = true;
-        pointerDownAt_ = pointer_;
-      } else if (r.kind == RawTouch::Up && pointerHeld_) {
-        pointerUp_ = true;
-        pointerHeld_ = false;
-      }
-    }
+    point(r);
   }
-  rawTouches_.clear();
+  rawTouches_ = std::move(later);
 
   auto key = [&](Key k) { return held_[Index(k)] ? 1.0f : 0.0f; };
   float rawH =

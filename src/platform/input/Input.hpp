@@ -58,13 +58,19 @@ enum class Key {
   Num7,
   Num8,
   Num9,
+  Backspace,
   Count
 };
-// "space", "return", "escape", "left", … "a" … "z", "0" … "9"; Unknown for anything else.
+// "space", "return", "escape", "left", … "a" … "z", "0" … "9", "backspace"; Unknown for anything
+// else.
 Key KeyFromName(const std::string& name);
 const char* KeyName(Key key);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// The kinds of input a player can hold: what the screens' hints speak of.
+enum class InputDevice { Keyboard, Touch, Gamepad };  // Touch: fingers and the mouse
+const char* InputDeviceName(InputDevice device);      // "keyboard", "touch", "gamepad"
 
 struct Touch {
   int id = 0;
@@ -78,13 +84,14 @@ class Input {
   static constexpr float kAxisSpeed = 3.0f;  // units per second the smoothed axes move
 
   // [SECTION] raw events from a backend, applied at the next BeginFrame
-  void KeyDown(Key key);
-  void KeyUp(Key key);
+  // `from` is the device the key came from (a gamepad's buttons arrive as keys too).
+  void KeyDown(Key key, InputDevice from = InputDevice::Keyboard);
+  void KeyUp(Key key, InputDevice from = InputDevice::Keyboard);
   // Window pixels, origin top-left (the engine converts to touch coordinates).
   void TouchDown(int id, float x, float y);
   void TouchMove(int id, float x, float y);
   void TouchUp(int id, float x, float y);
-  // A gamepad stick or D-pad, -1 … 1; the larger of it and the keys wins.
+  // A gamepad stick, -1 … 1; the larger of it and the keys wins.
   void SetExternalAxis(const std::string& axis, float value);
 
   // Turns the events since the last frame into this frame's state.
@@ -114,6 +121,10 @@ class Input {
     consumed_ = true;
   }
   bool AnyKeyDown() const;
+  // The device of the last key, button, finger or mouse press (not counting releases, motion or
+  // sticks); the start-up guess until the first press.
+  InputDevice LastDevice() const { return lastDevice_; }
+  void SetLastDevice(InputDevice device) { lastDevice_ = device; }
   // Hides this frame's keys, touches and pointer from the game: a platform overlay (an advert,
   // the leaderboard) had them, including the press that closed it.
   void HideFromGame() {
@@ -131,6 +142,7 @@ class Input {
   struct RawKey {
     Key key;
     bool down;
+    InputDevice from;
   };
   std::vector<RawKey> rawKeys_;
   std::vector<RawTouch> rawTouches_;
@@ -138,6 +150,7 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<Touch> none_;  // what the game sees while an overlay has the input
   bool hidden_ = false;
+  InputDevice lastDevice_ = InputDevice::Keyboard;
   float horizontal_ = 0, vertical_ = 0;
   float rawH_ = 0, rawV_ = 0;
   float externalH_ = 0, externalV_ = 0;

@@ -93,13 +93,33 @@ Image Handedness(bool right) {
   return img;
 }
 
-Image Bar(bool chevrons, Color top, Color bottom, Color rim) {
-  const int w = 512, h = 64;
+// The pause button: two upright bars on the round button face.
+Image PauseIcon() {
+  Image img = ButtonDisc();
+  float s = kIcon;
+  Sdf bars = Union(RoundRect(s * 0.41f, s * 0.5f, s * 0.055f, s * 0.19f, s * 0.02f),
+                   RoundRect(s * 0.59f, s * 0.5f, s * 0.055f, s * 0.19f, s * 0.02f));
+  Ink(img, bars);
+  return img;
+}
+
+constexpr int kBarWidth = 512, kBarHeight = 64;
+
+// A rounded bar with a vertical gradient and a thin rim, nothing on it.
+Image PlainBar(Color top, Color bottom, Color rim, float rimWidth = 1.5f) {
+  const int w = kBarWidth, h = kBarHeight;
   Image img(w, h);
   Sdf bar = RoundRect(w * 0.5f, h * 0.5f, w * 0.5f - 3, h * 0.5f - 3, h * 0.5f - 3);
   Fill(img, bar, [&](float, float y) { return Mix(top, bottom, y / h); });
-  Fill(img, Outline(RoundRect(w * 0.5f, h * 0.5f, w * 0.5f - 4, h * 0.5f - 4, h * 0.5f - 4), 1.5f),
+  Fill(img,
+       Outline(RoundRect(w * 0.5f, h * 0.5f, w * 0.5f - 4, h * 0.5f - 4, h * 0.5f - 4), rimWidth),
        rim);
+  return img;
+}
+
+Image Bar(bool chevrons, Color top, Color bottom, Color rim) {
+  const int w = kBarWidth, h = kBarHeight;
+  Image img = PlainBar(top, bottom, rim);
   if (chevrons) {
     Color ink{1, 1, 1, 0.9f};
     Fill(img, Triangle({44, h * 0.25f}, {20, h * 0.5f}, {44, h * 0.75f}), ink);
@@ -219,6 +239,12 @@ Image Gui(const std::string& name) {
   if (name == "ui_panel") return OverlayPanel();
   if (name == "ui_close") return CloseIcon();
   if (name == "ui_disc") return ButtonDisc({1.0f, 0.8f, 0.25f, 0.95f});
+  if (name == "pause") return PauseIcon();
+  if (name == "menubar")
+    return PlainBar({0.30f, 0.14f, 0.52f, 0.9f}, {0.14f, 0.06f, 0.30f, 0.9f}, {1, 1, 1, 0.45f});
+  if (name == "menubar_selected")
+    return PlainBar({0.52f, 0.24f, 0.80f, 0.95f}, {0.28f, 0.10f, 0.50f, 0.95f},
+                    {1.0f, 0.86f, 0.2f, 1}, 3.0f);
   if (name == "arrow_right") return ArrowIcon(0);
   if (name == "arrow_down") return ArrowIcon(90);
   if (name == "arrow_left") return ArrowIcon(180);

@@ -20,7 +20,8 @@ Image Track(int size = 128);
 
 // GUI pictures: "arrow", "leaderboard", "lefthanded", "righthanded", "furbar", "watchadbar",
 // the on-screen driving icons "arrow_left", "arrow_right", "arrow_up", "arrow_down", "camera",
-// the application "icon", and the overlays' "ui_dim" (a strong translucent black), "ui_cover"
+// the application "icon", the pause screen's "pause" button and its bars "menubar" and
+// "menubar_selected", and the overlays' "ui_dim" (a strong translucent black), "ui_cover"
 // (opaque), "ui_panel" (an opaque rounded panel, OverlayLook's kPanelAspect wide to high),
 // "ui_close" (a round close button) and "ui_disc" (the same disc without the cross). Empty image
 // for any other name.

@@ -13,9 +13,11 @@ TextureRegistry::TextureRegistry() {
     Register(textures::FurName(i), [i] { return textures::Fur(i); });
   Register("grass", [] { return textures::Grass(); });
   Register("track", [] { return textures::Track(); });
-  for (const char* name : {"arrow", "leaderboard", "lefthanded", "righthanded", "furbar",
-                           "watchadbar", "ui_dim", "ui_cover", "ui_panel", "ui_close", "ui_disc",
-                           "arrow_left", "arrow_right", "arrow_up", "arrow_down", "camera", "icon"})
+  for (const char* name :
+       {"arrow",       "leaderboard", "lefthanded", "righthanded",      "furbar",
+        "watchadbar",  "ui_dim",      "ui_cover",   "ui_panel",         "ui_close",
+        "ui_disc",     "pause",       "menubar",    "menubar_selected", "arrow_left",
+        "arrow_right", "arrow_up",    "arrow_down", "camera",           "icon"})
     Register(name, [n = std::string(name)] { return textures::Gui(n); });
   for (const char* name : {"white", "panel", "blob", "glow"})
     Register(name, [n = std::string(name)] { return textures::Internal(n); });

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "WindowFixture.hpp"
 #include "platform/app/SdlWindow.hpp"
@@ -231,6 +232,48 @@ TEST_F(SdlWindowTest, EventsBecomeTheWorldsInput) {
   q.type = SDL_QUIT;
   SDL_PushEvent(&q);
   EXPECT_FALSE(window->PollEvents(*world));
+}
+
+// A gamepad's buttons arrive as the keys the screens answer, marked as the gamepad's.
+TEST_F(SdlWindowTest, GamepadButtonsBecomeKeysFromTheGamepad) {
+  struct Case {
+    Uint8 button;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {Key::Left}},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {Key::Right}},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, {Key::Up}},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {Key::Down}},
+      {SDL_CONTROLLER_BUTTON_A, {Key::Space, Key::Return}},
+      {SDL_CONTROLLER_BUTTON_B, {Key::Escape}},
+      {SDL_CONTROLLER_BUTTON_X, {Key::R}},
+      {SDL_CONTROLLER_BUTTON_Y, {Key::C, Key::L}},
+      {SDL_CONTROLLER_BUTTON_START, {Key::P}},
+  };
+  for (const Case& c : cases) {
+    world->Input().KeyDown(Key::F12);  // the keyboard was last, until the button
+    Frame();
+    world->Input().KeyUp(Key::F12);
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = c.button;
+    SDL_PushEvent(&e);
+    Frame();
+    for (Key k : c.keys) EXPECT_TRUE(world->Input().GetKeyDown(k)) << KeyName(k);
+    EXPECT_EQ(world->Input().LastDevice(), InputDevice::Gamepad) << int(c.button);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    SDL_PushEvent(&e);
+    Frame();
+    for (Key k : c.keys) EXPECT_FALSE(world->Input().GetKey(k)) << KeyName(k);
+  }
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_BACKSPACE;
+  SDL_PushEvent(&k);
+  Frame();
+  EXPECT_TRUE(world->Input().GetKeyDown(Key::Backspace));
+  EXPECT_EQ(world->Input().LastDevice(), InputDevice::Keyboard);
 }
 
 TEST_F(SdlWindowTest, ResizingTheWindowResizesTheWorld) {

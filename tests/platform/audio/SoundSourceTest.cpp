@@ -198,5 +198,28 @@ TEST_F(SoundSourceTest, ALoopStartedBeforeTheDeviceOpensJoinsInWhenItDoes) {
   EXPECT_EQ(audio.voices[0]->plays, 1);
 }
 
+TEST_F(SoundSourceTest, ThePlayersBusVolumeScalesTheSourceAtOnceEvenWhilePaused) {
+  FakeAudio audio;
+  world.SetAudio(&audio);
+  auto& music = Make("Music", 10, true);
+  music.clip = "music";
+  music.volume = 0.5f;
+  music.bus = AudioBus::Music;
+  auto& chime = Make("Chime", 10, true);
+  chime.clip = "chime";
+  world.SetVolume(AudioBus::Music, 0.6f);
+  music.Play();
+  chime.Play();
+  ASSERT_EQ(audio.voices.size(), 2u);
+  EXPECT_FLOAT_EQ(audio.voices[0]->volume, 0.3f);
+  EXPECT_FLOAT_EQ(audio.voices[1]->volume, 1.0f);  // the sound bus is untouched
+  world.SetGamePaused(true);
+  world.Frame(1 / 60.f);
+  world.SetVolume(AudioBus::Music, 0.0f);
+  world.Frame(1 / 60.f);
+  EXPECT_FLOAT_EQ(audio.voices[0]->volume, 0.0f);
+  EXPECT_FLOAT_EQ(audio.voices[1]->volume, 1.0f);
+}
+
 }  // namespace
 }  // namespace pw

@@ -249,6 +249,73 @@ TEST_F(WorldFixture, TemplatesBuildObjectsWhoseSpawnEventShowsWhereTheyEndTheFra
   EXPECT_EQ(world.CountWithTag("Goodball"), 1);
 }
 
+// A pause screen: runs while paused, draws over the rest, and journals like a Recorder.
+struct PauseRecorder final : Component {
+  PauseRecorder(std::vector<std::string>& j, int order) : journal(j), order(order) {}
+  void OnFrame() override { journal.push_back("pause:frame"); }
+  void OnLateFrame() override { journal.push_back("pause:late"); }
+  void OnGui(Gui&) override { journal.push_back("pause:gui"); }
+  bool RunsWhilePaused() const override { return true; }
+  int GuiOrder() const override { return order; }
+  std::vector<std::string>& journal;
+  int order;
+};
+
+TEST_F(WorldFixture, AGamePauseStopsTimeAndAllButThePauseScreenFromTheNextFrame) {
+  auto& j = journal;
+  world.RegisterScene(0, {"A", [&](World& w) {
+                            w.CreateObject("pause").Add<PauseRecorder>(j, 1);
+                            w.CreateObject("a").Add<Recorder>(j, "a");
+                          }});
+  world.LoadSceneNow(0);
+  int steps = 0;
+  world.Find("a")->Get<Recorder>()->StartSequence([](int& n) -> Sequence {
+    while (true) {
+      ++n;
+      co_await Wait(0);
+    }
+  }(steps));
+  Frames(2);
+  j.clear();
+  world.SetGamePaused(true);  // asked during a frame's hooks: that frame still runs normally
+  const double time = world.Time().time;
+  const int64_t physics = world.Time().physicsSteps;
+  const int sequenceSteps = steps;
+  Frames(30);
+  EXPECT_EQ(world.Time().time, time);
+  EXPECT_EQ(world.Time().physicsSteps, physics);
+  EXPECT_EQ(steps, sequenceSteps);
+  std::vector<std::string> oneFrame(j.end() - 4, j.end());
+  // The GUI of both still draws, the pause screen's last as its order asks.
+  EXPECT_EQ(oneFrame,
+            (std::vector<std::string>{"pause:frame", "pause:late", "a:gui", "pause:gui"}));
+  world.SetGamePaused(false);
+  Frames(1);
+  EXPECT_GT(world.Time().time, time);
+  EXPECT_GT(world.Time().physicsSteps, physics);
+  EXPECT_EQ(steps, sequenceSteps + 1);
+  std::vector<std::string> resumed(j.end() - 7, j.end());
+  EXPECT_EQ(resumed, (std::vector<std::string>{"a:physics", "pause:frame", "a:frame", "pause:late",
+                                               "a:late", "a:gui", "pause:gui"}));
+}
+
+TEST_F(WorldFixture, VolumesAreClampedAndAFullscreenRequestIsTakenOnce) {
+  EXPECT_EQ(world.Volume(AudioBus::Music), 1.0f);
+  world.SetVolume(AudioBus::Music, 1.5f);
+  world.SetVolume(AudioBus::Sound, 0.3f);
+  EXPECT_EQ(world.Volume(AudioBus::Music), 1.0f);  // clamped
+  EXPECT_EQ(world.Volume(AudioBus::Sound), 0.3f);
+  bool on = false;
+  EXPECT_FALSE(world.TakeFullscreenRequest(&on));
+  world.RequestFullscreen(true);
+  EXPECT_TRUE(world.Fullscreen());
+  ASSERT_TRUE(world.TakeFullscreenRequest(&on));
+  EXPECT_TRUE(on);
+  EXPECT_FALSE(world.TakeFullscreenRequest(&on));  // taken once
+  world.NoteFullscreen(false);                     // the window refused
+  EXPECT_FALSE(world.Fullscreen());
+}
+
 TEST(TransformTest, ChildrenFollowTheirParent) {
   Log log;
   log.SetEcho(false);

@@ -26,6 +26,28 @@ TEST(InputTest, AKeyIsDownForOneFrameAndHeldUntilReleased) {
   EXPECT_FALSE(in.GetKey(Key::Space));
 }
 
+TEST(InputTest, TheLastDeviceIsTheOneLastPressed) {
+  Input in;
+  EXPECT_EQ(in.LastDevice(), InputDevice::Keyboard);
+  in.SetLastDevice(InputDevice::Touch);  // --touch
+  in.BeginFrame(kDt, 100, 100);
+  EXPECT_EQ(in.LastDevice(), InputDevice::Touch);
+  in.KeyDown(Key::Left, InputDevice::Gamepad);  // a D-pad
+  in.BeginFrame(kDt, 100, 100);
+  EXPECT_EQ(in.LastDevice(), InputDevice::Gamepad);
+  EXPECT_EQ(in.GetAxisRaw("Horizontal"), -1.0f);
+  in.KeyUp(Key::Left);  // releases and moves say nothing
+  in.TouchDown(0, 10, 10);
+  in.TouchMove(0, 20, 20);
+  in.BeginFrame(kDt, 100, 100);
+  EXPECT_EQ(in.LastDevice(), InputDevice::Touch);
+  in.KeyDown(Key::Backspace);
+  in.TouchUp(0, 20, 20);
+  in.BeginFrame(kDt, 100, 100);
+  EXPECT_EQ(in.LastDevice(), InputDevice::Keyboard);
+  EXPECT_TRUE(in.GetKeyDown("backspace"));
+}
+
 TEST(InputTest, SmoothedAxesRampTowardsTheRawValue) {
   Input in;
   in.KeyDown(Key::D);
@@ -60,6 +82,36 @@ TEST(InputTest, TouchesGoThroughTheirPhasesInTouchCoordinates) {
   EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
   in.BeginFrame(kDt, 200, 100);
   EXPECT_EQ(in.TouchCount(), 0);
+}
+
+// A quick click or a touchpad's tap can go down and up between two frames: the touch still has
+// its began phase, and its lift comes a frame later; the GUI pointer clicks at once.
+TEST(InputTest, APressAndLiftBetweenTwoFramesIsSeenInTwoFrames) {
+  Input in;
+  in.TouchDown(0, 30, 40);
+  in.TouchUp(0, 31, 40);
+  in.TouchDown(2, 50, 50);
+  in.BeginFrame(kDt, 100, 100);
+  ASSERT_EQ(in.TouchCount(), 2);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_TRUE(in.PointerDown());
+  EXPECT_TRUE(in.PointerUp());
+  in.BeginFrame(kDt, 100, 100);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(in.GetTouch(0).position, (Vec2{31, 60}));
+  EXPECT_FALSE(in.PointerDown());
+  EXPECT_FALSE(in.PointerUp()) << "one click, not two";
+  EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Stationary);
+  // A lift and a new press of the same finger between two frames: two frames again.
+  in.TouchUp(2, 50, 50);
+  in.TouchDown(2, 60, 60);
+  in.BeginFrame(kDt, 100, 100);
+  ASSERT_EQ(in.TouchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  in.BeginFrame(kDt, 100, 100);
+  ASSERT_EQ(in.TouchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(in.GetTouch(0).position, (Vec2{60, 40}));
 }
 
 TEST(InputTest, TouchZeroDrivesTheGuiPointerAndATapClicksAButton) {

@@ -149,10 +149,11 @@ TEST(TextureRegistry, EveryBuiltInBuildsLazilyAndDeterministically) {
   TextureRegistry a, b;
   std::vector<std::string> names = a.Names();
   for (const char* required :
-       {"BROWNY",      "LEOPARD",     "grass",      "arrow",      "leaderboard",
-        "lefthanded",  "righthanded", "furbar",     "watchadbar", "ui_dim",
-        "ui_cover",    "ui_panel",    "ui_close",   "ui_disc",    "arrow_left",
-        "arrow_right", "arrow_up",    "arrow_down", "camera",     "icon"})
+       {"BROWNY",     "LEOPARD",          "grass",      "arrow",       "leaderboard",
+        "lefthanded", "righthanded",      "furbar",     "watchadbar",  "ui_dim",
+        "ui_cover",   "ui_panel",         "ui_close",   "ui_disc",     "pause",
+        "menubar",    "menubar_selected", "arrow_left", "arrow_right", "arrow_up",
+        "arrow_down", "camera",           "icon"})
     EXPECT_NE(std::find(names.begin(), names.end(), required), names.end()) << required;
   EXPECT_FALSE(a.Built("grass"));
   for (const auto& name : names) {
@@ -199,7 +200,7 @@ TEST(GuiTextures, IconsAreDrawnOnTransparentBackgrounds) {
   TextureRegistry r;
   for (const char* name :
        {"arrow", "leaderboard", "lefthanded", "righthanded", "arrow_left", "arrow_right",
-        "arrow_up", "arrow_down", "camera", "furbar", "watchadbar", "ui_close"}) {
+        "arrow_up", "arrow_down", "camera", "furbar", "watchadbar", "ui_close", "pause"}) {
     const Image& img = *r.Find(name);
     int clear = 0, solid = 0, bright = 0;
     for (int y = 0; y < img.height; ++y)
