@@ -393,13 +393,21 @@ TEST(ProgramTest, ACrashWritesABacktraceToStderrAndTheLog) {
   }
 }
 
+// Shell that waits (at most 60 s) until `file` holds `lines` lines, however slow the build is.
+std::string WaitForLines(const fs::path& file, int lines) {
+  return "for i in $(seq 600); do [ \"$(wc -l < " + file.string() +
+         " 2>/dev/null || echo 0)\" -ge " + std::to_string(lines) +
+         " ] && break; sleep 0.1; done; ";
+}
+
 TEST(ProgramTest, TerminatingARunEndsItAsAQuitWould) {
   fs::path dir = TempDir("term");
   // Bounded, so that a signal ignored fails the test instead of hanging it.
   const int seconds = 20000;
-  RunResult r = Launch("--headless --demo --seconds " + std::to_string(seconds) + " --data-dir " +
-                       (dir / "d").string() + " --trace " + (dir / "t.jsonl").string() +
-                       " 2>&1 & p=$!; sleep 0.5; kill -TERM $p; wait $p");
+  RunResult r =
+      Launch("--headless --demo --seconds " + std::to_string(seconds) + " --data-dir " +
+             (dir / "d").string() + " --trace " + (dir / "t.jsonl").string() + " 2>&1 & p=$!; " +
+             WaitForLines(dir / "t.jsonl", 10) + "kill -TERM $p; wait $p");
   EXPECT_EQ(r.status, 0) << r.out;
   auto frames = ReadTrace(dir / "t.jsonl");  // every line whole
   EXPECT_GT(frames.size(), 1u);
