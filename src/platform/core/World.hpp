@@ -24,6 +24,7 @@
 #include "platform/core/Database.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefs.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/Time.hpp"
@@ -169,7 +170,9 @@ class World {
   };
   // Asks the backend to capture this frame once it is drawn.
   void RequestScreenshot(std::string path, int scale);
-  std::vector<ScreenshotRequest> TakeScreenshotRequests() { return std::exchange(screenshots_, {}); }
+  std::vector<ScreenshotRequest> TakeScreenshotRequests() {
+    return std::exchange(screenshots_, {});
+  }
 
   // [SECTION] automation
   // The velocity of an object's rigid body (zero without one); the physics layer provides it.

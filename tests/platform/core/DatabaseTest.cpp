@@ -11,6 +11,7 @@
 
 #include "platform/core/Database.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefs.hpp"
 
 namespace fs = std::filesystem;
 
