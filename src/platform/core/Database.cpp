@@ -139,6 +139,17 @@ sqlite3* OpenFile(const std::string& path, int flags, std::string* error) {
   return db;
 }
 
+// A read-only connection to a damaged file for the salvage. The writable schema (harmless on
+// a read-only connection) lets SQLite read a file shorter than its header says.
+sqlite3* OpenDamaged(const std::string& path, std::string* error) {
+  sqlite3* db = OpenFile(path, SQLITE_OPEN_READONLY, error);
+  if (db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+  }
+  return db;
+}
+
 // A database in memory with our tables, holding what `readable` (closed here) still gives.
 sqlite3* MemoryWith(sqlite3* readable) {
   sqlite3* db = nullptr;
@@ -197,8 +208,7 @@ Rebuilt Rebuild(const std::string& path, const std::string& reason, Log& log) {
   const std::string temp = path + kSalvageSuffix;
   auto fail = [&](const std::string& why) {
     RemoveWithJournals(temp);
-    return Rebuilt{damagedText + " and " + why,
-                   MemoryWith(OpenFile(path, SQLITE_OPEN_READONLY, nullptr))};
+    return Rebuilt{damagedText + " and " + why, MemoryWith(OpenDamaged(path, nullptr))};
   };
   RemoveWithJournals(temp);  // a salvage cut short by a crash
   std::string error;
@@ -208,7 +218,7 @@ Rebuilt Rebuild(const std::string& path, const std::string& reason, Log& log) {
   SalvageReport report;
   if (rc == SQLITE_OK) rc = sqlite3_exec(fresh, "BEGIN", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
-    if (sqlite3* damaged = OpenFile(path, SQLITE_OPEN_READONLY, &error)) {
+    if (sqlite3* damaged = OpenDamaged(path, &error)) {
       report = Salvage(damaged, fresh);
       sqlite3_close_v2(damaged);
     } else {
