@@ -49,7 +49,7 @@ std::string PrepareDataDir(const Options& o, Log& log) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!log.OpenFile((std::filesystem::path(dir) / "purrwagon.log").string()))
-    log.Warning("cannot write the log file in " + dir + "; logging to the terminal only");
+    log.Warning(log.FileError() + "; logging to the terminal only");
   return dir;
 }
 

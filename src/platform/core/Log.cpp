@@ -17,7 +17,10 @@ int OpenForAppend(const std::string& path, std::string* why, long* bytes) {
   int fd =
       open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
-    *why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    // ENXIO: a pipe nobody reads (or a device), which O_NONBLOCK turned away.
+    *why = errno == ELOOP   ? "it is a symbolic link"
+           : errno == ENXIO ? "it is not a regular file"
+                            : std::strerror(errno);
     return -1;
   }
   struct stat st;
