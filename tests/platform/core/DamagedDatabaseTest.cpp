@@ -45,19 +45,6 @@ void MakePlayedFile(const std::string& dataDir, Log& log) {
                   .c_str()));
 }
 
-std::string IntegrityOf(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* s = nullptr;
-  std::string result = "(unreadable)";
-  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-      sqlite3_step(s) == SQLITE_ROW)
-    result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-  return result;
-}
-
 int64_t Scores(Database& db) {
   auto s = db.Prepare("SELECT COUNT(*) FROM scores");
   return s.Step() ? s.ColumnInt(0) : -1;

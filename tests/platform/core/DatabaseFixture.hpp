@@ -49,6 +49,22 @@ inline int64_t QueryInt(const std::string& path, const std::string& sql) {
   sqlite3_close(db);
   return value;
 }
+// PRAGMA integrity_check's first line, "ok" for a sound file. Opened for writing, as the game
+// opens it, so that a journal left by a crash is played back first.
+inline std::string IntegrityOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_stmt* s = nullptr;
+  std::string result = "(unreadable)";
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  else
+    result += std::string(": ") + sqlite3_errmsg(db);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return result;
+}
 inline int64_t PageSize(const std::string& path) {
   return QueryInt(path, "PRAGMA page_size");
 }
