@@ -93,6 +93,10 @@ void PrefsWithoutAKey(const std::string& path) {
       "CREATE TABLE p2(key TEXT NOT NULL, value INTEGER NOT NULL); INSERT INTO p2 SELECT * FROM "
       "prefs; DROP TABLE prefs; ALTER TABLE p2 RENAME TO prefs");
 }
+// Sign-in would fail on every run: the players have no names.
+void PlayersWithoutNames(const std::string& path) {
+  Sql(path, "DROP TABLE players; CREATE TABLE players(id TEXT PRIMARY KEY NOT NULL)");
+}
 void NewerFormat(const std::string& path) {
   Sql(path, "PRAGMA user_version = 2");
 }
@@ -154,6 +158,8 @@ const DamageCase kCases[] = {
      "the table scores has another shape", 57, 1, 1, kScoreRows, kScoreRows},
     {"PrefsWithoutAKey", PrefsWithoutAKey, Outcome::Repaired, "the table prefs has another shape",
      57, 1, 1, kScoreRows, kScoreRows},
+    {"PlayersWithoutNames", PlayersWithoutNames, Outcome::Repaired,
+     "the table players has another shape", 57, 1, 1, kScoreRows, kScoreRows},
     {"NewerFormat", NewerFormat, Outcome::Memory, "newer version of the game (format 2", 57, 1, 1,
      kScoreRows, kScoreRows},
     {"OutOfRangeValues", OutOfRangeValues, Outcome::Kept, "not an int", 0, 0, 0, kScoreRows,
