@@ -303,10 +303,10 @@ bool Database::Repair() {
   if (repairs > kMaxRepairs) {
     log_->Warning("the database " + path_ + " was damaged again (" + reason +
                   "); preferences and scores are kept in memory for this run");
-    sqlite3* memory = MemoryWith(db_);
-    db_ = memory;
+    db_ = MemoryWith(db_);
     path_.clear();
     inMemory_ = true;
+    repairs_ = repairs;
     return true;
   }
   sqlite3_close_v2(std::exchange(db_, nullptr));

@@ -81,7 +81,8 @@ class Database {
     return op();
   }
 
-  // How many times this run has repaired the file after opening it.
+  // How many times this run has replaced the connection after opening, for damage met by a
+  // read or a write (the last time, perhaps, by one in memory).
   int Repairs() const { return repairs_; }
 
  private:

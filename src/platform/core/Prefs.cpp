@@ -25,13 +25,8 @@ std::optional<int> AsInt(const Database::Statement& s, int col) {
 
 Prefs::Prefs(Database& db) : db_(&db) {}
 
-std::optional<int> Prefs::Read(const std::string& key) const {
-  struct Found {
-    bool row = false;
-    std::optional<int> value;
-    std::string text;  // the odd value, for the log
-  };
-  Found f = db_->Guarded([&] {
+Prefs::Found Prefs::Lookup(const std::string& key) const {
+  return db_->Guarded([&] {
     Found found;
     auto s = db_->Prepare("SELECT value FROM prefs WHERE key = ?1");
     s.Bind(1, key);
@@ -42,10 +37,35 @@ std::optional<int> Prefs::Read(const std::string& key) const {
     }
     return found;
   });
+}
+
+std::optional<int> Prefs::Read(const std::string& key) const {
+  Found f = Lookup(key);
+  if (Refill()) f = Lookup(key);
   if (f.row && !f.value && reported_.insert(key).second)
     db_->GetLog().Warning("the preference " + key + " holds " + Printable(f.text) +
                           ", which is not an int; it is treated as missing");
+  if (f.value) known_[key] = *f.value;
   return f.value;
+}
+
+// After a repair, puts back what the salvage could not read but this run had seen; true when
+// it put anything back.
+bool Prefs::Refill() const {
+  if (db_->Repairs() == repairsSeen_) return false;
+  repairsSeen_ = db_->Repairs();
+  std::string restored;
+  for (const auto& [key, value] : known_) {
+    bool put = db_->Guarded([&, key = key, value = value] {
+      auto s = db_->Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT DO NOTHING");
+      return s.Bind(1, key).Bind(2, int64_t{value}).Run() && sqlite3_changes(db_->Handle()) > 0;
+    });
+    if (put) restored += (restored.empty() ? "" : ", ") + key;
+  }
+  if (!restored.empty())
+    db_->GetLog().Warning("the repaired database had lost " + restored +
+                          "; put back the values this run had read");
+  return !restored.empty();
 }
 
 int Prefs::GetInt(const std::string& key) const {
@@ -72,6 +92,8 @@ void Prefs::SetInt(const std::string& key, int value) {
     return;
   }
   reported_.erase(key);
+  known_[key] = value;
+  Refill();
   if (listener_) listener_(key, value);
 }
 
@@ -86,6 +108,8 @@ void Prefs::DeleteKey(const std::string& key) {
     return;
   }
   reported_.erase(key);
+  known_.erase(key);
+  Refill();
   if (listener_) listener_(key, 0);  // a deleted key reads as 0 from now on
 }
 

@@ -1,8 +1,10 @@
 // The preferences store: integers under text keys, in the game's database. A missing key reads
-// as 0 (or the fallback given); every write is committed at once.
+// as 0 (or the fallback given); every write is committed at once. Should the file be repaired
+// during the run and lose a value this run has already read or written, that value is put back.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,11 +31,20 @@ class Prefs {
   }
 
  private:
+  struct Found {
+    bool row = false;
+    std::optional<int> value;
+    std::string text;  // an odd value, for the log
+  };
+  Found Lookup(const std::string& key) const;
   std::optional<int> Read(const std::string& key) const;
+  bool Refill() const;
 
   Database* db_;
   std::function<void(const std::string&, int)> listener_;
-  mutable std::set<std::string> reported_;  // keys whose odd value the log has told of
+  mutable std::set<std::string> reported_;    // keys whose odd value the log has told of
+  mutable std::map<std::string, int> known_;  // what this run has read or written
+  mutable int repairsSeen_ = 0;
 };
 
 }  // namespace pw

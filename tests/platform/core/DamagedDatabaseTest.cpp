@@ -222,27 +222,42 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamageTableTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // [SECTION] damage met after opening
-// Breaks the open file's prefs index behind the game's back, as a failing disk would.
+// Breaks the open file behind the game's back, as a failing disk would.
 void BreakPrefsIndex(const std::string& path) {
   ZeroedPrefsIndex(path);
   BumpChangeCounter(path);
 }
+void BreakPrefsPage(const std::string& path) {
+  ZeroedPrefsPage(path);
+  BumpChangeCounter(path);
+}
+
+int ReadBest(Prefs& p) {
+  return p.GetInt("BestScore");
+}
+int WriteBest(Prefs& p) {
+  p.SetInt("BestScore", 60);
+  return p.GetInt("BestScore");
+}
 
 struct LaterCase {
   const char* name;
+  void (*damage)(const std::string& path);
   int (*op)(Prefs& prefs);  // returns "BestScore" as the game sees it afterwards
   int best;
+  const char* putBack;  // the lost values this run had read, put back with one warning
 };
 
 const LaterCase kLaterCases[] = {
-    {"Read", [](Prefs& p) { return p.GetInt("BestScore"); }, 57},
-    {"Write",
-     [](Prefs& p) {
-       p.SetInt("BestScore", 60);
-       return p.GetInt("BestScore");
-     },
-     60},
+    {"ReadMeetsADamagedIndex", BreakPrefsIndex, ReadBest, 57, ""},
+    {"WriteMeetsADamagedIndex", BreakPrefsIndex, WriteBest, 60, ""},
+    {"ReadMeetsALostPage", BreakPrefsPage, ReadBest, 57, "had lost BestScore, Fur3Unlocked;"},
+    {"WriteMeetsALostPage", BreakPrefsPage, WriteBest, 60, "had lost Fur3Unlocked;"},
 };
+
+void PrintTo(const LaterCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DamageMetLaterTest : public DatabaseFixture,
                            public ::testing::WithParamInterface<LaterCase> {};
@@ -251,16 +266,22 @@ TEST_P(DamageMetLaterTest, IsRepairedAndTheOperationRunsAgain) {
   MakePlayedFile(dir.string(), log);
   Database db = Database::Open(dir.string(), log);
   Prefs prefs(db);
-  ASSERT_EQ(prefs.GetInt("Fur5Unlocked"), 1);
+  ASSERT_EQ(prefs.GetInt("Fur3Unlocked"), 1);  // what the title reads at start
+  ASSERT_EQ(prefs.GetInt("BestScore"), 57);
   const size_t errorsBefore = Count(LogLevel::Error);
-  BreakPrefsIndex(DbPath());
+  GetParam().damage(DbPath());
   EXPECT_EQ(GetParam().op(prefs), GetParam().best);
+  EXPECT_EQ(Logged(LogLevel::Warning, "had lost"), *GetParam().putBack ? 1 : 0);
+  if (*GetParam().putBack) {
+    EXPECT_EQ(Logged(LogLevel::Warning, GetParam().putBack), 1);
+  }
   EXPECT_EQ(Count(LogLevel::Error), errorsBefore + 1);
   EXPECT_EQ(Logged(LogLevel::Error, "database disk image is malformed"), 1);
   EXPECT_TRUE(fs::exists(DbPath() + ".damaged-1"));
   EXPECT_EQ(db.Repairs(), 1);
   EXPECT_FALSE(db.InMemoryOnly());
   EXPECT_EQ(prefs.GetInt("Fur3Unlocked"), 1);
+  EXPECT_EQ(Prefs(db).GetInt("BestScore"), GetParam().best) << "not only in memory";
   EXPECT_EQ(Scores(db), kScoreRows);
   EXPECT_EQ(IntegrityOf(DbPath()), "ok");
 }
