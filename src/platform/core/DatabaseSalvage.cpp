@@ -284,6 +284,12 @@ struct Salvager {
 
 SalvageReport Salvage(sqlite3* from, sqlite3* to) {
   Salvager s{from, to, {}, {}};
+  // Without the table list nothing can be found: say so once.
+  if (sqlite3_exec(from, "SELECT 1 FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    s.report.lost.push_back(std::string("everything (the table list cannot be read: ") +
+                            sqlite3_errmsg(from) + ")");
+    return s.report;
+  }
   s.Prefs();
   s.Players();
   s.Scores();
