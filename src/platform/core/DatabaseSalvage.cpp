@@ -27,14 +27,12 @@ class TableScan {
  public:
   using Row = std::function<void(sqlite3_stmt*)>;  // columns 1… are the selected ones
 
-  TableScan(sqlite3* db, const std::string& table, const std::string& columns) : db_(db) {
-    from_ = " FROM \"" + table + "\" NOT INDEXED";
-    select_ = "SELECT rowid, " + columns + from_;
-  }
+  TableScan(sqlite3* db, const std::string& table, const std::string& columns)
+      : db_(db), from_(columns + " FROM \"" + table + "\" NOT INDEXED") {}
 
   // Calls `row` for each readable row; the number of damaged parts stepped over.
   int Run(const Row& row, std::string* error) {
-    std::string sql = select_ + " WHERE rowid >= ?1 ORDER BY rowid";
+    const std::string sql = "SELECT rowid, " + from_ + " WHERE rowid >= ?1 ORDER BY rowid";
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
       sqlite3_finalize(s);
@@ -45,7 +43,7 @@ class TableScan {
     while (damaged < kMaxDamagedParts) {
       sqlite3_reset(s);
       sqlite3_bind_int64(s, 1, start);
-      int rc;
+      int rc = SQLITE_OK;
       bool last = false;
       while (!last && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         row(s);
@@ -101,8 +99,7 @@ class TableScan {
   }
 
   int PlainScan(const Row& row, std::string* error) {
-    std::string sql = select_;
-    sql.replace(0, std::string("SELECT rowid, ").size(), "SELECT 0, ");
+    const std::string sql = "SELECT 0, " + from_;
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
     if (rc == SQLITE_OK)
@@ -113,8 +110,7 @@ class TableScan {
   }
 
   sqlite3* db_;
-  std::string from_;
-  std::string select_;
+  std::string from_;  // "columns FROM table NOT INDEXED"
 };
 
 bool IsText(sqlite3_stmt* s, int col) {

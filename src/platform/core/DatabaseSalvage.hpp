@@ -10,7 +10,8 @@ struct sqlite3;
 namespace pw {
 
 struct SalvageReport {
-  std::vector<std::string> prefs;  // the keys kept, in the order read
+  std::vector<std::string> prefs;  // the keys kept, in the order read; "BestScore (the
+                                   // highest of 2 rows)" where one key had several rows
   int players = 0;                 // rows kept
   int scores = 0;
   std::vector<std::string> lost;  // what could not be read, one phrase each

@@ -19,13 +19,15 @@ std::string Text(sqlite3_stmt* s, int col) {
   return text ? text : "";
 }
 
-// Runs `sql` with ?1 bound to `name`, calling `row` for each row; the SQLite result code.
+// Runs `sql` (with ?1, if it has one, bound to `name`), calling `row` for each row; the
+// SQLite result code.
 template <class Row>
 int Each(sqlite3* db, const char* sql, const std::string& name, Row row) {
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_bind_parameter_count(s) > 0)
+      sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) row(s);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
