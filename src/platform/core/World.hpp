@@ -170,9 +170,7 @@ class World {
   };
   // Asks the backend to capture this frame once it is drawn.
   void RequestScreenshot(std::string path, int scale);
-  std::vector<ScreenshotRequest> TakeScreenshotRequests() {
-    return std::exchange(screenshots_, {});
-  }
+  std::vector<ScreenshotRequest> TakeScreenshotRequests() { return std::exchange(screenshots_, {}); }
 
   // [SECTION] automation
   // The velocity of an object's rigid body (zero without one); the physics layer provides it.
