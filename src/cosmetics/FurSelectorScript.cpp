@@ -22,9 +22,22 @@ std::shared_ptr<pw::Material>* FurSelectorScript::MaterialField(int index) {
   return FurTable::IsIndex(index) ? fields[index] : nullptr;
 }
 
+// A stored index outside the table (a file edited or damaged outside the game) reads as if
+// none were stored: fur 0, said once in the log. It stays in the file until the next browse
+// overwrites it.
+int FurSelectorScript::StoredSelection() {
+  const int stored = World().Prefs().GetInt("SelectedFur");
+  if (FurTable::IsIndex(stored)) return stored;
+  if (!reportedOddSelection_)
+    World().Log().Warning("the stored fur " + std::to_string(stored) + " is not one of the " +
+                          std::to_string(FurTable::kCount) + " furs; it reads as fur 0");
+  reportedOddSelection_ = true;
+  return 0;
+}
+
 void FurSelectorScript::SetFurMaterial() {
   pw::Prefs& prefs = World().Prefs();
-  SelectedFur = prefs.GetInt("SelectedFur");
+  SelectedFur = StoredSelection();
   // Only 0 and 1 mean something; any other stored value leaves the flag as it was.
   const int unlocked = prefs.GetInt(FurTable::UnlockKey(SelectedFur));
   if (unlocked == 0) SelectedFurUnlocked = false;
@@ -41,7 +54,7 @@ void FurSelectorScript::SetFurMaterial() {
 
 void FurSelectorScript::ChangeFurMaterial(int direction) {
   pw::Prefs& prefs = World().Prefs();
-  SelectedFur = prefs.GetInt("SelectedFur");
+  SelectedFur = StoredSelection();
   const int last = NumberOfFurMaterials - 1;
   if (direction == kNext) {
     if (SelectedFur == last)

@@ -18,8 +18,8 @@ class FurSelectorScript final : public pw::Component {
   static constexpr int kPrevious = 1;  // ChangeFurMaterial: the previous fur
 
   // [SECTION] scene configuration and state read by the title screen and the unlocker
-  bool AllFursUnlocked = false;      // every fur may be used; no code sets it
-  int SelectedFur = 0;               // as last read from "SelectedFur"
+  bool AllFursUnlocked = false;  // every fur may be used; no code sets it
+  int SelectedFur = 0;           // as last read from "SelectedFur"; always an index of the table
   bool SelectedFurUnlocked = false;  // the selected fur may be used (the unlocker sets it too)
   // Display name of the selected fur (game state); empty until the first SetFurMaterial.
   static inline std::string FurSelectorBtnString;
@@ -52,10 +52,12 @@ class FurSelectorScript final : public pw::Component {
   const std::shared_ptr<pw::Material>& CurrentMaterial() const { return FurMaterial; }
 
  private:
+  int StoredSelection();
   static void ApplyTo(pw::SceneObject* part, const std::shared_ptr<pw::Material>& material);
 
   std::shared_ptr<pw::Material> FurMaterial;
   int NumberOfFurMaterials = 0;  // set by the scene-load handler
+  bool reportedOddSelection_ = false;
 };
 
 }  // namespace purrwagon

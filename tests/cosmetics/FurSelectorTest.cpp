@@ -96,8 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Directions, FurBrowseTest,
                                            BrowseCase{0, FurSelectorScript::kPrevious, 10, true},
                                            BrowseCase{3, FurSelectorScript::kNext, 4, true},
                                            BrowseCase{3, FurSelectorScript::kPrevious, 2, true},
-                                           BrowseCase{99, FurSelectorScript::kNext, 99, false},
-                                           BrowseCase{99, FurSelectorScript::kPrevious, 99, false},
+                                           // an index outside the table reads as fur 0
+                                           BrowseCase{99, FurSelectorScript::kNext, 1, true},
+                                           BrowseCase{99, FurSelectorScript::kPrevious, 10, true},
+                                           BrowseCase{-3, FurSelectorScript::kNext, 1, true},
                                            BrowseCase{4, 2, 4, false},
                                            BrowseCase{4, -1, 4, false}));
 
@@ -117,23 +119,33 @@ TEST_F(FurSelectorTest, AnUnlockKeyHoldingTwoKeepsTheFlagItFound) {
   EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "GREEN TROLL");
 }
 
-TEST_F(FurSelectorTest, ASelectionOutsideTheTableChangesNeitherMaterialNorName) {
+// A file edited or damaged outside the game may hold any number: it must not blank the name,
+// block the arrows or name a key outside the table.
+class FurOutsideTheTableTest : public FurSelectorTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FurOutsideTheTableTest, ReadsAsTheFirstFurWithOneLogLine) {
   Prefs().SetInt("SelectedFur", 2);
   FurSelectorScript& s = Title();
   ASSERT_EQ(Worn(), All("SNOWY"));
-  Prefs().SetInt("SelectedFur", 99);
+  const size_t linesBefore = log_.Lines().size();
+  Prefs().SetInt("SelectedFur", GetParam());
   s.SetFurMaterial();
-  EXPECT_EQ(s.SelectedFur, 99);
-  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "SNOWY");
-  EXPECT_EQ(Worn(), All("SNOWY"));
-  EXPECT_EQ(s.CurrentMaterial(), s.FurMaterial2);
-
-  // Loaded so from the start, the car keeps the model's own fur and no name is set.
-  FurSelectorScript::FurSelectorBtnString = "(none)";
-  Title();
-  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "(none)");
+  s.SetFurMaterial();
+  EXPECT_EQ(s.SelectedFur, 0);
+  EXPECT_TRUE(s.SelectedFurUnlocked);
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, "BROWNY");
   EXPECT_EQ(Worn(), All("BROWNY"));
+  EXPECT_EQ(Prefs().GetInt("SelectedFur"), GetParam()) << "nothing is written until a browse";
+  ASSERT_EQ(log_.Lines().size(), linesBefore + 1);
+  EXPECT_EQ(log_.Lines().back().level, pw::LogLevel::Warning);
+  EXPECT_NE(log_.Lines().back().text.find(std::to_string(GetParam())), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stored, FurOutsideTheTableTest, ::testing::Values(99, -3, 11),
+                         [](const auto& info) {
+                           return (info.param < 0 ? "Minus" : "") +
+                                  std::to_string(info.param < 0 ? -info.param : info.param);
+                         });
 
 TEST_F(FurSelectorTest, OnlyTheTitleAndPlaySceneLoadsApplyTheFurAndOneSelectorServesThemAll) {
   Prefs().SetInt("SelectedFur", 4);

@@ -118,6 +118,15 @@ TEST_F(FurUnlockerTest, TheUnlockOutlivesARestart) {
   EXPECT_TRUE(s->SelectedFurUnlocked);
 }
 
+TEST_F(FurUnlockerTest, AStoredFurOutsideTheTableNeverNamesAKey) {
+  InstallAds(Outcome::Finish);
+  FurSelectorScript& s = TitleWith(99);
+  EXPECT_TRUE(s.SelectedFurUnlocked);  // read as fur 0: the title offers to play
+  AskForVideo();
+  Frames(2);
+  EXPECT_FALSE(World().Prefs().HasKey("Fur99Unlocked"));
+}
+
 TEST_F(FurUnlockerTest, TheFurSelectedWhenTheVideoEndsIsTheOneUnlocked) {
   InstallAds(Outcome::Interactive);
   FurSelectorScript& s = TitleWith(4);

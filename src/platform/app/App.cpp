@@ -54,8 +54,7 @@ std::string PrepareDataDir(const Options& o, Log& log) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!log.OpenFile((std::filesystem::path(dir) / "purrwagon.log").string()))
-    log.Warning("cannot write the log file in " + Printable(dir) +
-                "; logging to the terminal only");
+    log.Warning(Printable(log.FileError(), 200) + "; logging to the terminal only");
   return dir;
 }
 

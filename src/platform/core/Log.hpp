@@ -13,6 +13,11 @@ const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
 
 class Log {
  public:
+  // The file is rotated before it grows past kMaxFileBytes: purrwagon.log.1 holds the one
+  // before, up to purrwagon.log.2 (kKeptFiles files in all).
+  static constexpr long kMaxFileBytes = 1024 * 1024;
+  static constexpr int kKeptFiles = 3;
+
   Log();
   ~Log();
   Log(const Log&) = delete;
@@ -23,11 +28,14 @@ class Log {
   void Error(const std::string& text) { Write(LogLevel::Error, text); }
   void Write(LogLevel level, const std::string& text);
 
-  // Also append every line to this file (the data directory's purrwagon.log). Returns false
-  // when the file cannot be opened; the log then goes on without it.
+  // Also append every line to this file (the data directory's purrwagon.log). A symbolic link
+  // or anything but a regular file is refused, never followed. Returns false when the file
+  // cannot be used (FileError says why); the log then goes on without it.
   bool OpenFile(const std::string& path);
   // The log file's descriptor, -1 without one: a crash report writes to it without allocating.
   int FileDescriptor() const { return file_ ? fileno(file_) : -1; }
+  // Why the last OpenFile failed: "cannot write the log file PATH: it is a symbolic link".
+  const std::string& FileError() const { return fileError_; }
   // Echo lines to stderr (on by default; tests turn it off).
   void SetEcho(bool echo) { echo_ = echo; }
   // Called for every line after it is written (the trace records them as events).
@@ -42,7 +50,14 @@ class Log {
   const std::vector<Line>& Lines() const { return lines_; }
 
  private:
+  void WriteToFile(LogLevel level, const std::string& text);
+  void Rotate();
+  void CloseFile();
+
   std::FILE* file_ = nullptr;
+  std::string path_;
+  long fileBytes_ = 0;
+  std::string fileError_;
   bool echo_ = true;
   Listener listener_;
   std::vector<Line> lines_;

@@ -28,6 +28,7 @@
 #include "platform/core/Database.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefs.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/Time.hpp"

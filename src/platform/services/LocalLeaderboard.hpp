@@ -1,6 +1,7 @@
 // The local leaderboard: every local profile's scores in the game's SQLite database.
 // Tables players(id, name) and scores(leaderboard, player, value, at); every report is kept and a
-// player's standing is their best. Ranks are shared on ties ("1, 2, 2, 4"); among equal bests
+// player's standing is their best. A read or write that meets a damaged file has it repaired
+// and runs again (Database::Guarded). Ranks are shared on ties ("1, 2, 2, 4"); among equal bests
 // the one reached first is listed first.
 #pragma once
 
@@ -35,7 +36,7 @@ std::string FormatScore(int64_t value);
 
 class LocalLeaderboard {
  public:
-  // Creates the tables when missing. The database must outlive this object.
+  // The tables are the database's own (DatabaseSchema). The database must outlive this object.
   explicit LocalLeaderboard(Database& db);
 
   // Records (or renames) a profile. False when the write failed.
@@ -51,6 +52,9 @@ class LocalLeaderboard {
                          int count) const;
 
  private:
+  std::optional<LeaderboardRow> ReadBest(const std::string& leaderboardId,
+                                         const std::string& playerId) const;
+
   Database& db_;
 };
 

@@ -9,41 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "DatabaseFixture.hpp"
 #include "platform/core/Database.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefs.hpp"
 
 namespace fs = std::filesystem;
 
 namespace pw {
 namespace {
 
-class DatabaseTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "pwdb-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    log.SetEcho(false);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+using testing::ReadFile;
+using testing::WriteFile;
 
-  std::string DbPath() const { return (dir / "purrwagon.db").string(); }
-  int Count(LogLevel level) const {
-    int n = 0;
-    for (auto& line : log.Lines()) n += line.level == level;
-    return n;
-  }
-  static void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  fs::path dir;
-  Log log;
-};
+class DatabaseTest : public testing::DatabaseFixture {};
 
 TEST_F(DatabaseTest, ValuesSurviveClosingAndReopening) {
   {
@@ -152,92 +131,6 @@ TEST_F(DatabaseTest, ListenerHearsEachSuccessfulWriteOnly) {
   EXPECT_EQ(heard, (std::vector<std::pair<std::string, int>>{{"BestScore", 12}, {"BestScore", 0}}));
   EXPECT_EQ(Count(LogLevel::Error), 1);
 }
-
-// [SECTION] damaged files
-// A real database whose first table page is overwritten: the header is fine, the tree is not.
-void CorruptPagesFile(const std::string& path) {
-  {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA page_size = 1024; CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER);"
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-                 "INSERT INTO prefs SELECT 'key' || i, i FROM n;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  }
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp(1024);
-  f << std::string(1024, '\xEE');
-}
-
-void OtherShapeFile(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db, "CREATE VIEW prefs AS SELECT 1 AS a", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-}
-
-void GarbageFile(const std::string& path) {
-  std::ofstream(path, std::ios::binary) << "these are not the bytes of a database\n";
-}
-
-// The magic string of a database followed by a nonsense header.
-void BadHeaderFile(const std::string& path) {
-  std::ofstream(path, std::ios::binary)
-      << std::string("SQLite format 3") + '\0' + std::string(84, '\x7F');
-}
-
-struct Damage {
-  const char* name;
-  void (*make)(const std::string& path);  // leaves a damaged file at path
-};
-
-void PrintTo(const Damage& d, std::ostream* os) {
-  *os << d.name;
-}
-
-class DamagedDatabaseTest : public DatabaseTest, public ::testing::WithParamInterface<Damage> {
- protected:
-  // Leaves a damaged purrwagon.db behind; returns its bytes.
-  std::string Damage() {
-    fs::remove(DbPath());
-    GetParam().make(DbPath());
-    return ReadFile(DbPath());
-  }
-};
-
-TEST_P(DamagedDatabaseTest, IsMovedAsideToTheFirstFreeNumberAndAFreshOneUsed) {
-  for (int n = 1; n <= 2; ++n) {
-    std::string damaged = Damage();
-    std::string aside = DbPath() + ".damaged-" + std::to_string(n);
-    size_t errorsBefore = Count(LogLevel::Error);
-    {
-      Database db = Database::Open(dir.string(), log);
-      EXPECT_FALSE(db.InMemoryOnly());
-      EXPECT_EQ(ReadFile(aside), damaged) << "the damaged file was not kept as " << aside;
-      ASSERT_EQ(Count(LogLevel::Error), errorsBefore + 1);
-      const std::string& text = log.Lines().back().text;
-      EXPECT_NE(text.find(DbPath()), std::string::npos) << text;
-      EXPECT_NE(text.find(aside), std::string::npos) << text;
-      Prefs prefs(db);
-      EXPECT_EQ(prefs.GetInt("key1"), 0);
-      prefs.SetInt("BestScore", 10 * n);
-    }
-    Database again = Database::Open(dir.string(), log);
-    EXPECT_EQ(Prefs(again).GetInt("BestScore"), 10 * n);
-  }
-  EXPECT_TRUE(fs::exists(DbPath() + ".damaged-1"));
-  EXPECT_FALSE(fs::exists(DbPath() + ".damaged-3"));
-  EXPECT_EQ(Count(LogLevel::Warning), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDatabaseTest,
-                         ::testing::Values(Damage{"NotADatabase", GarbageFile},
-                                           Damage{"BadHeader", BadHeaderFile},
-                                           Damage{"CorruptPages", CorruptPagesFile},
-                                           Damage{"PrefsOfAnotherShape", OtherShapeFile}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseTest, AnEmptyFileIsANewDatabaseNotADamagedOne) {
   WriteFile(DbPath(), "");

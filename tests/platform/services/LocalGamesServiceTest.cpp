@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/DatabaseFixture.hpp"
 #include "platform/core/World.hpp"
 
 namespace fs = std::filesystem;
@@ -131,6 +132,26 @@ TEST_F(LocalGamesServiceTest, RanksAreAmongAllPlayersBestsAndSurviveARestart) {
             (std::vector<std::pair<int, std::string>>{{1, "bob"}, {2, "alice"}, {2, "carol"}}));
   ASSERT_TRUE(table.hasPlayer);
   EXPECT_EQ(table.player.name, "alice");
+}
+
+// The file breaks under the running game (a failing disk): the report that meets the damage
+// has the file repaired and is stored in the fresh one, beside every score it held.
+TEST_F(LocalGamesServiceTest, AReportThatMeetsADamagedFileIsStoredInTheRepairedOne) {
+  Session s(*db, log, "tabby");
+  ASSERT_TRUE(s.SignIn());
+  s.Report(50);
+  const std::string path = db->Path();
+  testing::ZeroPage(path, testing::RootPage(path, "scores_by_board"));
+  testing::BumpChangeCounter(path);
+  std::optional<bool> ok;
+  s.games->ReportScore(60, kBoard, [&](bool success) { ok = success; });
+  s.Frame();
+  EXPECT_EQ(ok, true);
+  EXPECT_EQ(db->Repairs(), 1);
+  EXPECT_EQ(s.Load().playerEntry.value, 60);
+  EXPECT_EQ(s.games->TopScores(kBoard).top.size(), 1u);
+  EXPECT_EQ(testing::IntegrityOf(path), "ok");
+  EXPECT_TRUE(fs::exists(path + ".damaged-1"));
 }
 
 TEST_F(LocalGamesServiceTest, WithoutASignInReportsFailAndLoadsAreInvalid) {
