@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/app/Options.hpp"
-#include "platform/app/UserText.hpp"
+#include "platform/core/UserText.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pw;

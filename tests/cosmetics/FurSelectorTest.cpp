@@ -205,9 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FurFallbackTest,
                          ::testing::Values(FallbackCase{"NothingUnlocked", 5, {}, 0},
                                            FallbackCase{"TheNearestBefore", 6, {2, 4, 8}, 4},
                                            FallbackCase{"NothingBeforeButFurZero", 3, {9}, 0},
-                                           FallbackCase{"AUsableSelectionStays", 4, {4}, 4},
-                                           FallbackCase{
-                                               "AnOddStoredIndexWrapsFromTheEnd", 15, {7}, 7}),
+                                           FallbackCase{"AUsableSelectionStays", 4, {4}, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

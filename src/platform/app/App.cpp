@@ -19,7 +19,7 @@
 #include "platform/app/ScreenshotFiles.hpp"
 #include "platform/app/SdlWindow.hpp"
 #include "platform/app/Trace.hpp"
-#include "platform/app/UserText.hpp"
+#include "platform/core/UserText.hpp"
 #include "platform/audio/SdlAudio.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"

@@ -11,7 +11,7 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/app/UserText.hpp"
+#include "platform/core/UserText.hpp"
 #include "platform/core/UniqueFd.hpp"
 
 namespace pw {

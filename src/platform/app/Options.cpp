@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/app/UserText.hpp"
+#include "platform/core/UserText.hpp"
 
 namespace pw {
 

@@ -12,7 +12,7 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/app/UserText.hpp"
+#include "platform/core/UserText.hpp"
 
 namespace pw {
 

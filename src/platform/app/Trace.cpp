@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/app/UserText.hpp"
+#include "platform/core/UserText.hpp"
 #include "platform/core/World.hpp"
 
 namespace pw {

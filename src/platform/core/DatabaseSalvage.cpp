@@ -313,13 +313,4 @@ std::string SalvageReport::Summary() const {
   return line + "; lost " + (lost.empty() ? "nothing that could be found" : JoinAnd(lost));
 }
 
-std::string Printable(const std::string& text, size_t max) {
-  std::string out;
-  for (char c : text) {
-    if (out.size() >= max) return out + "...";
-    out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-  }
-  return out;
-}
-
 }  // namespace pw

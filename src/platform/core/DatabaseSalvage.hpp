@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/UserText.hpp"
+
 struct sqlite3;
 
 namespace pw {
@@ -27,8 +29,5 @@ struct SalvageReport {
 // for one preference, the higher value is kept: neither a best score nor an unlock is lowered.
 // Rows whose values are not of the game's types (a preference that is no int) are left behind.
 SalvageReport Salvage(sqlite3* from, sqlite3* to);
-
-// `text` fit for one log line: control characters shown as '?', cut at `max` bytes with "...".
-std::string Printable(const std::string& text, size_t max = 60);
 
 }  // namespace pw

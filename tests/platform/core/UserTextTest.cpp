@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/app/UserText.hpp"
+#include "platform/core/UserText.hpp"
 
 namespace pw {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/app/UserText.hpp"
+#include "platform/core/UserText.hpp"
 
 #include <cstdio>
 
