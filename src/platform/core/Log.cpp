@@ -98,6 +98,7 @@ void Log::Rotate() {
 }
 
 void Log::Write(LogLevel level, const std::string& text) {
+  if (lines_.size() == kKeptLines) lines_.pop_front();
   lines_.push_back({level, text});
   if (echo_) std::fprintf(stderr, "purrwagon: %s: %s\n", LogLevelName(level), text.c_str());
   if (file_) WriteToFile(level, text);

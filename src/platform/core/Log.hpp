@@ -1,10 +1,11 @@
 // The engine log: information, warnings and errors, to stderr, to purrwagon.log and to the trace.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace pw {
 
@@ -46,8 +47,9 @@ class Log {
     LogLevel level;
     std::string text;
   };
-  // Every line written since start-up, for tests.
-  const std::vector<Line>& Lines() const { return lines_; }
+  // The newest kKeptLines lines, for tests; a long run keeps no more than that in memory.
+  static constexpr size_t kKeptLines = 4096;
+  const std::deque<Line>& Lines() const { return lines_; }
 
  private:
   void WriteToFile(LogLevel level, const std::string& text);
@@ -60,7 +62,7 @@ class Log {
   std::string fileError_;
   bool echo_ = true;
   Listener listener_;
-  std::vector<Line> lines_;
+  std::deque<Line> lines_;
 };
 
 }  // namespace pw
