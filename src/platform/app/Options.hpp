@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace pw {
+#include "platform/core/UserText.hpp"
 
-constexpr size_t kMaxPlayerNameChars = 64;
+namespace pw {
 
 // Times are on the frame clock: the frames made so far times their frame time, whether or not
 // the game was paused (an advert or the leaderboard stops game time, not the run).

@@ -23,6 +23,9 @@ bool IsInvisibleControl(char32_t c);
 // escaped (\n, \x1b, \u{202e}), and cut after `maxChars` characters with an ellipsis.
 std::string Printable(std::string_view value, size_t maxChars = 80);
 
+// The longest player name, in characters.
+constexpr size_t kMaxPlayerNameChars = 64;
+
 // Why `name` cannot be a player's name (empty when it can): 1 to maxChars characters of UTF-8
 // without invisible controls.
 std::string PlayerNameProblem(std::string_view name, size_t maxChars);

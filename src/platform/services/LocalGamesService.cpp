@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/core/UserText.hpp"
 #include "platform/core/World.hpp"
 
 namespace pw {
@@ -21,9 +22,12 @@ LocalGamesService::LocalGamesService(World& world, Database& db, std::string pla
 }
 
 std::string LocalGamesService::SystemUserName() {
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name && pw->pw_name[0])
-    return pw->pw_name;
-  if (const char* user = std::getenv("USER"); user && user[0]) return user;
+  // The first that is a fit name: no control or format character can split a leaderboard row.
+  auto fit = [](const char* name) {
+    return name && PlayerNameProblem(name, kMaxPlayerNameChars).empty();
+  };
+  if (const passwd* pw = getpwuid(getuid()); pw && fit(pw->pw_name)) return pw->pw_name;
+  if (const char* user = std::getenv("USER"); fit(user)) return user;
   return "player";
 }
 
