@@ -299,8 +299,9 @@ Mesh Heightfield(int cellsX, int cellsZ, float cellSize, const HeightFn& height,
   for (uint32_t j = 0; j < static_cast<uint32_t>(cellsZ); ++j)
     for (uint32_t i = 0; i < static_cast<uint32_t>(cellsX); ++i) {
       uint32_t a = j * w + i, b = a + 1, c = a + w + 1, dd = a + w;
-      Tri(m, a, dd, c);
-      Tri(m, a, c, b);
+      // Split along b–dd, as the physics heightfield does, so the drawn ground is the driven one.
+      Tri(m, a, dd, b);
+      Tri(m, b, dd, c);
     }
   m.RecalculateNormals();
   return m;

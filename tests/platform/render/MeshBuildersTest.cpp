@@ -138,6 +138,28 @@ TEST(Heightfield, GridHeightsAndSlopedNormals) {
   EXPECT_NEAR(m.GetBounds().Size().x, 200, 1e-3f);
 }
 
+// The height of the drawn surface straight above (x, z), from the triangle that holds it.
+float DrawnHeight(const Mesh& m, float x, float z) {
+  for (size_t t = 0; t < m.indices.size(); t += 3) {
+    Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+         c = m.positions[m.indices[t + 2]];
+    float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+    float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+    if (u >= 0 && v >= 0 && u + v <= 1) return u * a.y + v * b.y + (1 - u - v) * c.y;
+  }
+  return NAN;
+}
+
+// The physics heightfield splits each cell from its (+x, -z) corner to its (-x, +z) corner; the
+// drawn ground must split the same way, or wheels sink into or float above a raised corner.
+TEST(Heightfield, CellsSplitAlongTheDiagonalThePhysicsUses) {
+  Mesh m =
+      meshes::Heightfield(1, 1, 2, [](float x, float z) { return x > 0 && z > 0 ? 1.f : 0.f; });
+  EXPECT_FLOAT_EQ(DrawnHeight(m, -0.5f, 0.0f), 0.0f);  // in the low triangle
+  EXPECT_FLOAT_EQ(DrawnHeight(m, 0.5f, 0.5f), 0.5f);   // in the one with the raised corner
+}
+
 TEST(Heightfield, ColoursFromTheCallback) {
   Mesh m = meshes::Heightfield(
       4, 4, 1, [](float, float z) { return z; },
