@@ -10,6 +10,7 @@
 
 #include "platform/core/Database.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Prefs.hpp"
 #include "platform/services/LocalLeaderboard.hpp"
 
 namespace {
