@@ -18,6 +18,7 @@
 #include "scenes/PlayScene.hpp"
 #include "vehicle/AddDownforce.hpp"
 #include "vehicle/Autopilot.hpp"
+#include "vehicle/CarRescue.hpp"
 #include "vehicle/DriftCamera.hpp"
 #include "vehicle/MotorSound.hpp"
 #include "vehicle/ResetPosition.hpp"
@@ -62,6 +63,11 @@ constexpr pw::Vec3 kChassisCentre{0.0f, 0.72f - kRideHeight, 0.05f};
 // what touches the terrain and the loops (and starts loop mode).
 constexpr float kSkidRadius = 0.3f;
 constexpr pw::Vec3 kSkidCentre{0.0f, kSkidRadius - kRideHeight, 0.0f};
+
+// [SECTION] the rescue of a car on its roof, stuck or out of the world
+// Spots to set it down are looked for this far inside the field's edge, clear of the rim.
+constexpr float kRescueRimMargin = 16;
+constexpr float kRescueSoundVolume = 0.6f;
 
 // [SECTION] the play camera rig (in the car's frame)
 constexpr pw::Vec3 kChaseTarget{0.0f, 1.9f, -4.6f};
@@ -248,6 +254,20 @@ pw::SoundSource& BuildMotorSound(pw::World& world, pw::SceneObject& car) {
   return source;
 }
 
+void BuildRescue(pw::World& world, pw::SceneObject& car) {
+  pw::SceneObject& o = world.CreateObject("CarRescue");
+  auto& rescue = o.Add<CarRescue>();
+  rescue.purrwagon_root = &car;
+  rescue.tuning.fieldHalf = PlayFieldHalfSize();
+  rescue.tuning.safeHalf = PlayFieldHalfSize() - kRescueRimMargin;
+  rescue.tuning.rideHeight = kRideHeight;
+  auto& sound = o.Add<pw::SoundSource>();
+  sound.clip = "whoosh";
+  sound.clipLength = pw::ClipDuration("whoosh");
+  sound.volume = kRescueSoundVolume;
+  rescue.RescueSound = &sound;
+}
+
 }  // namespace
 
 void BuildPlayCar(pw::World& world, PlaySceneRefs& refs) {
@@ -274,6 +294,7 @@ void BuildPlayCar(pw::World& world, PlaySceneRefs& refs) {
   auto& reset = world.CreateObject("ResetPosition").Add<ResetPosition>();
   reset.purrwagon_root = &car;
   reset.MeowSound = world.Find("MeowSound")->Get<pw::SoundSource>();
+  BuildRescue(world, car);
 
   refs.camera = &BuildCameraRig(world, car);
   refs.motorSound = &BuildMotorSound(world, car);
