@@ -266,6 +266,7 @@ void BuildRescue(pw::World& world, pw::SceneObject& car) {
   sound.clipLength = pw::ClipDuration("whoosh");
   sound.volume = kRescueSoundVolume;
   rescue.RescueSound = &sound;
+  rescue.SparkleTemplate = "RescueSparkle";
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ void CarRescue::RescueFunction(const std::string& reason) {
   tippedFor_ = fallingFor_ = 0;
   World().Events().Emit("rescue", {{"reason", reason}, {"from", from}, {"to", to}});
   if (RescueSound) RescueSound->Play();
+  if (!SparkleTemplate.empty())
+    World().Instantiate(SparkleTemplate,
+                        to - pw::Vec3{0, tuning.rideHeight + tuning.dropHeight, 0});
   // The cue: the car blinks for a moment where it lands.
   if (blinkLeft_ <= 0) {
     renderers_.clear();

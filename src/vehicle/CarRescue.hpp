@@ -2,7 +2,8 @@
 // for a while, or has not moved for a while although the driver gives it throttle, or has left
 // the world (below the ground, outside the field, falling for too long) is lifted and set down
 // on its wheels at the nearest safe spot on the ground where it is, facing the way it was going,
-// and blinks for a moment. R still takes it to the reset point (ResetPosition).
+// and blinks in a burst of sparkles for a moment. R still takes it to the reset point
+// (ResetPosition).
 //
 // It watches in the physics steps, so it acts alike at any frame rate; it measures how fast the
 // car goes by how far it moves (in a loop the car's x is held at 0, so its velocity can claim a
@@ -22,7 +23,6 @@
 namespace pw {
 class MeshRenderer;
 class PhysicsWheel;
-class PhysicsWorld;
 class RigidBody;
 class SceneObject;
 class SoundSource;
@@ -66,6 +66,7 @@ class CarRescue final : public pw::Component {
   // [SECTION] scene configuration
   pw::SceneObject* purrwagon_root = nullptr;  // the car: body, rules, controller and looks
   pw::SoundSource* RescueSound = nullptr;     // played at every rescue (may be unset)
+  std::string SparkleTemplate;                // made where it lands (may be empty)
   Tuning tuning;
 
   void OnStart() override;

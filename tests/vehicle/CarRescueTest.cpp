@@ -90,7 +90,8 @@ TEST_P(TippedCar, IsUprightAgainWithinFourSecondsWithoutRWhereItLayFacingItsWay)
   EXPECT_LT(pw::Distance(At((*rescue)["to"]), Pose().Position()), 0.5f);
   EXPECT_LT(pw::Distance(At((*rescue)["from"]), spot), 3.0f);
 
-  // It blinks for a moment, lands on its wheels and is shown again.
+  // It blinks in a burst of sparkles for a moment, lands on its wheels and is shown again.
+  EXPECT_EQ(World().Events().Count("spawn", "template", pw::Json("RescueSparkle")), 1);
   std::vector<pw::MeshRenderer*> looks;
   Looks(Car(), looks);
   ASSERT_FALSE(looks.empty());
@@ -102,6 +103,7 @@ TEST_P(TippedCar, IsUprightAgainWithinFourSecondsWithoutRWhereItLayFacingItsWay)
   EXPECT_GT(hidden, 10);
   EXPECT_LT(hidden, 60);
   for (pw::MeshRenderer* r : looks) EXPECT_TRUE(r->enabled);
+  EXPECT_EQ(World().Find("RescueSparkle"), nullptr) << "the sparkles are gone";
   EXPECT_GT(Pose().Up().y, 0.99f);
   EXPECT_LT(Pose().Position().y, PlayGroundHeight(Pose().Position().x, Pose().Position().z) + 1.2f)
       << "on its wheels";
