@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kMaxPassThrough = 8;  // moving bodies a probe looks past (the car, balls)
 constexpr float kPastHit = 0.01f;   // m a probe restarts beyond what it looked past
+constexpr float kFullTurn = 360 * pw::kDegToRad;
 
 pw::Vec3 Flat(pw::Vec3 v) {
   return {v.x, 0, v.z};
@@ -68,7 +69,8 @@ void CarRescue::OnPhysicsStep() {
   const pw::Vec3 position = t.Position();
   // The way it faces while it stands, to set it down facing that way.
   const pw::Vec3 forward = Flat(t.Forward());
-  if (t.Up().y > 0.5f && pw::Length(forward) > 0.3f) heading_ = pw::Normalized(forward);
+  const float level = Cos(tuning.standingDegrees);
+  if (t.Up().y > level && pw::Length(forward) > level) heading_ = pw::Normalized(forward);
   const char* reason = Trouble(position, World().Time().fixedDeltaTime);
   last_ = position;
   if (reason) RescueFunction(reason);
@@ -217,11 +219,11 @@ std::optional<pw::Vec3> CarRescue::SafeSpot(pw::Vec3 near, pw::Vec3 heading) con
   const int rings = static_cast<int>(k.searchRadius / k.searchStep);
   for (int ring = 0; ring <= rings; ++ring) {
     const float r = static_cast<float>(ring) * k.searchStep;
-    const int n = ring == 0 ? 1 : static_cast<int>(std::ceil(2 * 3.14159265f * r / k.searchStep));
+    const int n = ring == 0 ? 1 : static_cast<int>(std::ceil(kFullTurn * r / k.searchStep));
     // Straight ahead first, then alternately to either side.
     for (int i = 0; i < n; ++i) {
       const int turn = (i + 1) / 2 * (i % 2 ? 1 : -1);
-      const float a = yaw + 2 * 3.14159265f * static_cast<float>(turn) / static_cast<float>(n);
+      const float a = yaw + kFullTurn * static_cast<float>(turn) / static_cast<float>(n);
       const pw::Vec3 p{clamp(centre.x + r * std::sin(a)), 0, clamp(centre.z + r * std::cos(a))};
       float ground = 0;
       if (SpotIsSafe(p, heading, ground))

@@ -35,39 +35,42 @@ class SimpleCarController2;
 
 class CarRescue final : public pw::Component {
  public:
+  // Set by the scene (all zero until then).
   struct Tuning {
-    float tippedDegrees = 70;  // the car's up this far from vertical: on its side or roof
-    float tippedSeconds = 2;   // … and slow for this long (time upright counts back down)
-    float slowSpeed = 3;       // m/s
-    float stuckSeconds = 4;    // throttle given all along and got nowhere in this long:
-    float stuckDistance = 4;   // … less than this far from where it was (crawling counts)
-    float stuckPath = 16;      // … along a path shorter than this
-    float fallingSeconds = 1;  // no wheel on the ground and going down for this long
-    float fallingSpeed = 1;    // m/s downwards
-    float belowGround = 0.5f;  // m of the car's origin under the ground: through it
-    float fieldHalf = 100;     // the field spans -fieldHalf … fieldHalf in x and z
+    float tippedDegrees;    // the car's up this far from vertical: on its side or roof
+    float tippedSeconds;    // … and slow for this long (time upright counts back down)
+    float slowSpeed;        // m/s
+    float standingDegrees;  // up and nose within this of level: it stands, facing its way
+    float stuckSeconds;     // throttle given all along and got nowhere in this long:
+    float stuckDistance;    // … less than this far from where it was (crawling counts)
+    float stuckPath;        // … along a path shorter than this
+    float fallingSeconds;   // no wheel on the ground and going down for this long
+    float fallingSpeed;     // m/s downwards
+    float belowGround;      // m of the car's origin under the ground: through it
+    float fieldHalf;        // the field spans -fieldHalf … fieldHalf in x and z
     // Where a car may be set down.
-    float safeHalf = 84;         // spots within -safeHalf … safeHalf in x and z
-    float searchStep = 2;        // m between the rings of spots tried, nearest first
-    float searchRadius = 40;     // m
-    float maxSlopeDegrees = 20;  // of the ground under the spot
-    float footprintHalfWidth = 1.2f, footprintHalfLength = 1.8f;  // open ground round the spot
-    float footprintStep = 0.4f;  // m the ground may rise or fall across the footprint
-    float clearWay = 6;          // m of open way the spot needs ahead and behind
-    float clearHeight = 1;       // m above the ground the way is looked along
-    float rideHeight = 1;        // m of the car's origin above the ground when parked
-    float dropHeight = 0.3f;     // m above that it is let go
-    float probeTop = 120;        // rays down start this high
+    float safeHalf;            // spots within -safeHalf … safeHalf in x and z
+    float searchStep;          // m between the rings of spots tried, nearest first
+    float searchRadius;        // m
+    float maxSlopeDegrees;     // of the ground under the spot
+    float footprintHalfWidth;  // open ground round the spot
+    float footprintHalfLength;
+    float footprintStep;  // m the ground may rise or fall across the footprint
+    float clearWay;       // m of open way the spot needs ahead and behind
+    float clearHeight;    // m above the ground the way is looked along
+    float rideHeight;     // m of the car's origin above the ground when parked
+    float dropHeight;     // m above that it is let go
+    float probeTop;       // rays down start this high
     // The cue.
-    float blinkSeconds = 1.2f;
-    float blinkRate = 8;  // blinks a second
+    float blinkSeconds;
+    float blinkRate;  // blinks a second
   };
 
   // [SECTION] scene configuration
   pw::SceneObject* purrwagon_root = nullptr;  // the car: body, rules, controller and looks
   pw::SoundSource* RescueSound = nullptr;     // played at every rescue (may be unset)
   std::string SparkleTemplate;                // made where it lands (may be empty)
-  Tuning tuning;
+  Tuning tuning{};
 
   void OnStart() override;
   void OnPhysicsStep() override;
