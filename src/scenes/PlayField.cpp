@@ -464,6 +464,14 @@ void AddContactRules(pw::World& world, PlaySceneRefs& refs) {
 
 }  // namespace
 
+float PlayGroundHeight(float x, float z) {
+  return TerrainHeight(x, z);
+}
+
+float PlayFieldHalfSize() {
+  return kFieldHalf;
+}
+
 void BuildPlayField(pw::World& world, PlaySceneRefs& refs) {
   if (auto* physics = pw::PhysicsWorld::Of(world)) {
     physics->IgnoreLayerCollision(kBadballLayer, kGoodballLayer);
