@@ -98,6 +98,7 @@ CarRescue::Tuning RescueTuning() {
       .stuckSeconds = 4,
       .stuckDistance = 4,  // under 1 m/s on average
       .stuckPath = 16,     // circling at full lock is driving
+      .loopSeconds = 5,    // a lap at speed keeps it in loop mode for about 2.5 s
       .fallingSeconds = 1,
       .fallingSpeed = 1,
       .belowGround = 0.5f,  // the root is 1 m up when parked, at the ground on its roof

@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "vehicle/AddDownforce.hpp"
 #include "vehicle/ResetPosition.hpp"
 #include "vehicle/SimpleCarController2.hpp"
 
@@ -92,6 +93,13 @@ const char* CarRescue::Trouble(pw::Vec3 p, float dt) {
   if (!tipped) tippedFor_ = std::max(0.0f, tippedFor_ - dt);  // rocking back up buys time
   if (tippedFor_ >= k.tippedSeconds) return "tipped";
 
+  // Held in a loop, which it leaves only by going round. The loop holds the car in its plane,
+  // so one whose nose points across the ring (it came in at an angle) drives mostly into that
+  // hold and crawls round at a fraction of its speed; one backing round goes at its reverse top
+  // speed. Either needs three times as long for a lap as a car at speed, or more.
+  loopFor_ = AddDownforce::RelativeDownforce ? loopFor_ + dt : 0;
+  if (loopFor_ >= k.loopSeconds) return "stuck";
+
   // Where it was under throttle over the last stuckSeconds: held if it got nowhere on a short
   // path (a car circling at full lock comes back where it was, but it is driving).
   if (drive_ && drive_->motor != 0) {
@@ -129,7 +137,7 @@ void CarRescue::RescueFunction(const std::string& reason) {
   last_ = to;
   throttled_.clear();
   throttledPath_ = 0;
-  tippedFor_ = fallingFor_ = 0;
+  tippedFor_ = fallingFor_ = loopFor_ = 0;
   World().Events().Emit("rescue", {{"reason", reason}, {"from", from}, {"to", to}});
   if (RescueSound) RescueSound->Play();
   if (!SparkleTemplate.empty())

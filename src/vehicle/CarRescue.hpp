@@ -1,9 +1,9 @@
 // Never left on its roof, never stuck, never lost: a car that has lain on its roof or its side
-// for a while, or has not moved for a while although the driver gives it throttle, or has left
-// the world (below the ground, outside the field, falling for too long) is lifted and set down
-// on its wheels at the nearest safe spot on the ground where it is, facing the way it was going,
-// and blinks in a burst of sparkles for a moment. R still takes it to the reset point
-// (ResetPosition).
+// for a while, or has not moved for a while although the driver gives it throttle, or has been
+// held in a loop for longer than a lap takes, or has left the world (below the ground, outside
+// the field, falling for too long) is lifted and set down on its wheels at the nearest safe spot
+// on the ground where it is, facing the way it was going, and blinks in a burst of sparkles for
+// a moment. R still takes it to the reset point (ResetPosition).
 //
 // It watches in the physics steps, so it acts alike at any frame rate; it measures how fast the
 // car goes by how far it moves (in a loop the car's x is held at 0, so its velocity can claim a
@@ -44,6 +44,7 @@ class CarRescue final : public pw::Component {
     float stuckSeconds;     // throttle given all along and got nowhere in this long:
     float stuckDistance;    // … less than this far from where it was (crawling counts)
     float stuckPath;        // … along a path shorter than this
+    float loopSeconds;      // in loop mode this long: held there (a lap at speed takes half)
     float fallingSeconds;   // no wheel on the ground and going down for this long
     float fallingSpeed;     // m/s downwards
     float belowGround;      // m of the car's origin under the ground: through it
@@ -112,7 +113,7 @@ class CarRescue final : public pw::Component {
   std::deque<Step> throttled_;  // where it was at each step under throttle, newest last
   float throttledPath_ = 0;     // the steps' sum
   pw::Vec3 heading_{0, 0, 1};
-  float tippedFor_ = 0, fallingFor_ = 0, blinkLeft_ = 0;
+  float tippedFor_ = 0, fallingFor_ = 0, loopFor_ = 0, blinkLeft_ = 0;
 };
 
 }  // namespace purrwagon

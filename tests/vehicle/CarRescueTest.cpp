@@ -1,7 +1,8 @@
 // The rescue in the real play scene: a car on its roof or its side is upright again within four
 // seconds without R, a car held by a wall under throttle is freed, a car that has left the world
-// is back on the ground at once, each where it was rather than at the start, facing the way it
-// was going, blinking for a moment; and around the loop no place holds a car for good.
+// is back on the ground at once, a car held in the loop too long is lifted out of it, each where
+// it was rather than at the start, facing the way it was going, blinking for a moment; and around
+// the loop no place holds a car for good.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -148,6 +149,55 @@ INSTANTIATE_TEST_SUITE_P(AtTheLoop, HeldCar,
                                            Wall{"TheEndOfTheOtherGuard", {-3.55f, 1.2f, -12}, 180},
                                            Wall{"AFloodlightPost", {-16, 1.5f, -58}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// [SECTION] held in a loop
+
+// The loop holds the car in its plane until it has gone round. A lap at speed takes about 2.5 s;
+// a car whose nose points across the ring crawls round (most of its drive goes across the plane,
+// where the loop holds it), and one backing round goes at its reverse top speed: after 5 s in loop
+// mode it is lifted out and set down on the ground beside the loop, out of loop mode.
+struct Lap {
+  const char* name;
+  pw::Vec3 start;
+  float heading;  // degrees about +y
+  pw::Key key;
+};
+
+class HeldInTheLoop : public CarRescueTest, public ::testing::WithParamInterface<Lap> {};
+
+TEST_P(HeldInTheLoop, IsLiftedOutAfterFiveSecondsInLoopModeAndSetDownBesideTheLoop) {
+  StartPlay();
+  Place(GetParam().start, pw::Quat::Euler(0, GetParam().heading, 0));
+  World().Input().KeyDown(GetParam().key);
+  int loopFrames = 0;
+  std::optional<pw::Json> rescue;
+  for (int i = 0; i < 12 * 60 && !rescue; ++i) {
+    Frame();
+    loopFrames += AddDownforce::RelativeDownforce ? 1 : 0;
+    for (const pw::Json& e : World().Events().Events())
+      if (e["type"].AsString() == "rescue") rescue = e;
+  }
+  ASSERT_TRUE(rescue) << "still going round after " << loopFrames / 60.0f << " s in loop mode";
+  EXPECT_EQ((*rescue)["reason"].AsString(), "stuck");
+  EXPECT_GT(loopFrames, 60 * 4.5f) << "it was in the loop all along";
+  EXPECT_LE(loopFrames, 60 * 5 + 1);
+  EXPECT_FALSE(AddDownforce::RelativeDownforce) << "out of loop mode";
+  EXPECT_TRUE(Body().UseGravity());
+
+  Frames(60);
+  const pw::Vec3 p = Pose().Position();
+  EXPECT_GT(Pose().Up().y, 0.95f);
+  EXPECT_NEAR(p.y, PlayGroundHeight(p.x, p.z) + 1, 0.3f) << "on its wheels on the ground";
+  // Beside the guards (their outer faces 3.75 m from the lane's middle) or past the pieces.
+  EXPECT_TRUE(std::fabs(p.x) > 3.75f || std::fabs(p.z + 30) > 11) << p.x << ", " << p.z;
+  EXPECT_LT(pw::Distance(p, At((*rescue)["from"])), 30.0f) << "near where it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crawling, HeldInTheLoop,
+    ::testing::Values(Lap{"SidewaysFromTheLowestPoint", {-3, 1.3f, -30}, 45, pw::Key::Up},
+                      Lap{"BackwardsAlongTheLane", {0, 1.2f, -42}, 180, pw::Key::Down}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // [SECTION] out of the world
 
