@@ -19,6 +19,7 @@
 #include "vehicle/AddDownforce.hpp"
 #include "vehicle/Autopilot.hpp"
 #include "vehicle/CameraClearance.hpp"
+#include "vehicle/CarRescue.hpp"
 #include "vehicle/DriftCamera.hpp"
 #include "vehicle/MotorSound.hpp"
 #include "vehicle/ResetPosition.hpp"
@@ -81,6 +82,43 @@ constexpr pw::Vec3 kChassisCentre{0.0f, 0.72f - kRideHeight, 0.05f};
 // what touches the terrain and the loops (and starts loop mode).
 constexpr float kSkidRadius = 0.3f;
 constexpr pw::Vec3 kSkidCentre{0.0f, kSkidRadius - kRideHeight, 0.0f};
+
+// [SECTION] the rescue of a car on its roof, held fast or out of the world
+// Spots to set it down are looked for this far inside the field's edge, clear of the rim.
+constexpr float kRescueRimMargin = 16;
+constexpr float kRescueSoundVolume = 0.6f;
+
+CarRescue::Tuning RescueTuning() {
+  const float field = PlayFieldHalfSize();
+  return {
+      .tippedDegrees = 70,
+      .tippedSeconds = 2,
+      .slowSpeed = 3,
+      .standingDegrees = 60,
+      .stuckSeconds = 4,
+      .stuckDistance = 4,  // under 1 m/s on average
+      .stuckPath = 16,     // circling at full lock is driving
+      .loopSeconds = 5,    // a lap at speed keeps it in loop mode for about 2.5 s
+      .fallingSeconds = 1,
+      .fallingSpeed = 1,
+      .belowGround = 0.5f,  // the root is 1 m up when parked, at the ground on its roof
+      .fieldHalf = field,
+      .safeHalf = field - kRescueRimMargin,
+      .searchStep = 2,
+      .searchRadius = 40,
+      .maxSlopeDegrees = 20,
+      .footprintHalfWidth = 1.2f,  // the chassis and a margin
+      .footprintHalfLength = 1.8f,
+      .footprintStep = 0.4f,
+      .clearWay = 6,
+      .clearHeight = 1,
+      .rideHeight = kRideHeight,
+      .dropHeight = 0.3f,
+      .probeTop = 120,  // over the loop and the rim
+      .blinkSeconds = 1.2f,
+      .blinkRate = 8,
+  };
+}
 
 // [SECTION] the play camera rig (in the car's frame)
 constexpr pw::Vec3 kChaseTarget{0.0f, 1.9f, -4.6f};
@@ -284,6 +322,19 @@ pw::SoundSource& BuildMotorSound(pw::World& world, pw::SceneObject& car) {
   return source;
 }
 
+void BuildRescue(pw::World& world, pw::SceneObject& car) {
+  pw::SceneObject& o = world.CreateObject("CarRescue");
+  auto& rescue = o.Add<CarRescue>();
+  rescue.purrwagon_root = &car;
+  rescue.tuning = RescueTuning();
+  auto& sound = o.Add<pw::SoundSource>();
+  sound.clip = "whoosh";
+  sound.clipLength = pw::ClipDuration("whoosh");
+  sound.volume = kRescueSoundVolume;
+  rescue.RescueSound = &sound;
+  rescue.SparkleTemplate = "RescueSparkle";
+}
+
 }  // namespace
 
 void BuildPlayCar(pw::World& world, PlaySceneRefs& refs) {
@@ -310,6 +361,7 @@ void BuildPlayCar(pw::World& world, PlaySceneRefs& refs) {
   auto& reset = world.CreateObject("ResetPosition").Add<ResetPosition>();
   reset.purrwagon_root = &car;
   reset.MeowSound = world.Find("MeowSound")->Get<pw::SoundSource>();
+  BuildRescue(world, car);
 
   refs.camera = &BuildCameraRig(world, car);
   refs.motorSound = &BuildMotorSound(world, car);

@@ -59,9 +59,11 @@ constexpr float kGateSpeed = 12;
 constexpr float kZoneMargin = 2.5f;  // around a piece, the car keeps it from rising
 // Walls that keep a car from reaching the ring anywhere but along the lane: a car that touched
 // it from the side or slid under a raised end would be held in the ring's plane, sideways or
-// wedged. Guards line both sides of the low pieces; a brace closes the high end of each.
+// wedged. Guards line both sides of the low pieces; a brace closes the high end of each, its
+// top tucked under the driving surface (3.8 m up at the brace's inner face): flush with it, it
+// caught a car coming down the ring and swung it across the lane.
 constexpr float kGuardHeight = 1.4f, kGuardThickness = 0.4f, kGuardGap = 0.1f;
-constexpr float kBraceHeight = 3.8f, kBraceDepth = 0.6f;
+constexpr float kBraceHeight = 3.5f, kBraceDepth = 0.6f;
 constexpr pw::Color kGuardColor{0.2f, 0.22f, 0.3f, 1};
 // Loop-exit volumes on the lane before and after the loop, clear of the ring.
 constexpr pw::Vec3 kExitCubeSize{8, 3, 3};
@@ -463,6 +465,14 @@ void AddContactRules(pw::World& world, PlaySceneRefs& refs) {
 }
 
 }  // namespace
+
+float PlayGroundHeight(float x, float z) {
+  return TerrainHeight(x, z);
+}
+
+float PlayFieldHalfSize() {
+  return kFieldHalf;
+}
 
 void BuildPlayField(pw::World& world, PlaySceneRefs& refs) {
   if (auto* physics = pw::PhysicsWorld::Of(world)) {

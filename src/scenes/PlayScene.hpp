@@ -35,6 +35,10 @@ struct PlaySceneRefs {
 void BuildPlayField(pw::World& world, PlaySceneRefs& refs);
 // The car, its driver input and button canvases, the reset point and the cameras (PlayCar.cpp).
 void BuildPlayCar(pw::World& world, PlaySceneRefs& refs);
+// The ground of the play field: the terrain's height at (x, z), and half the side of the square
+// it covers, centred on the origin (PlayField.cpp).
+float PlayGroundHeight(float x, float z);
+float PlayFieldHalfSize();
 // The game-over screen and the advertising components of the play scene.
 void BuildPlayScreens(pw::World& world, PlaySceneRefs& refs);
 

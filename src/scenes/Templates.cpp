@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 
 #include "field/BadballScript.hpp"
@@ -14,6 +15,7 @@
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "scenes/Scenes.hpp"
+#include "vehicle/RescueBurst.hpp"
 
 namespace purrwagon {
 
@@ -74,6 +76,32 @@ void RegisterBalls(pw::World& world) {
     o.Add<BadballScript>().targets = targets;
   });
 }
+
+// [SECTION] the sparkle of a rescued car: star-shaped glints in a ring round where it lands
+constexpr int kRescueGlints = 12;
+constexpr float kRescueGlintSize = 0.7f, kRescueGlintThickness = 0.1f;
+constexpr float kRescueRingRadius = 0.5f, kRescueRingHeight = 0.6f, kRescueRingWave = 0.4f;
+constexpr pw::Color kRescueGold{1.0f, 0.85f, 0.3f, 1}, kRescuePink{1.0f, 0.5f, 0.95f, 1};
+
+void RegisterRescueSparkle(pw::World& world) {
+  auto star = std::make_shared<pw::Mesh>(
+      pw::meshes::Box({kRescueGlintSize, kRescueGlintThickness, kRescueGlintThickness}));
+  star->Append(pw::meshes::Box({kRescueGlintThickness, kRescueGlintSize, kRescueGlintThickness}));
+  std::shared_ptr<pw::Material> looks[2] = {pw::Material::Make(kRescueGold),
+                                            pw::Material::Make(kRescuePink)};
+  for (auto& m : looks) m->unlit = true;
+  world.RegisterTemplate("RescueSparkle", [&world, star, looks](pw::SceneObject& o) {
+    for (int i = 0; i < kRescueGlints; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kRescueGlints;
+      pw::SceneObject& g = world.CreateObject("Glint", &o);
+      g.GetTransform().SetLocalPosition({kRescueRingRadius * std::cos(a),
+                                         kRescueRingHeight + kRescueRingWave * std::sin(3 * a),
+                                         kRescueRingRadius * std::sin(a)});
+      g.Add<pw::MeshRenderer>(star, looks[i % 2]);
+    }
+    o.Add<RescueBurst>();
+  });
+}
 }  // namespace
 
 void RegisterTemplates(pw::World& world) {
@@ -83,6 +111,7 @@ void RegisterTemplates(pw::World& world) {
   RegisterLabel<GUI_IncreaseTimeSpecial>(world, "GUI_IncreaseTimeSpecial");
   RegisterLabel<GUI_DecreaseTime>(world, "GUI_DecreaseTime");
   RegisterBalls(world);
+  RegisterRescueSparkle(world);
 }
 
 }  // namespace purrwagon

@@ -33,9 +33,12 @@ class RigidBody final : public Component {
     float drag = 0.0f;          // each step v *= max(0, 1 - drag·dt)
     float angularDrag = 0.05f;  // the same for the angular velocity
     bool useGravity = true;
-    bool kinematic = false;   // moved by the game, pushes dynamic bodies, ignores forces
-    Vec3 centerOfMass;        // in the object's axes, from its origin
-    bool continuous = false;  // sweep the body so that fast small bodies do not tunnel
+    bool kinematic = false;  // moved by the game, pushes dynamic bodies, ignores forces
+    Vec3 centerOfMass;       // in the object's axes, from its origin
+    // Swept: each step every part of the body is swept from where it starts to where it would
+    // end, and the body stops where a part would meet static geometry head-on, so that however
+    // fast it goes no part passes through a wall, a mesh or the terrain.
+    bool continuous = false;
   };
 
   RigidBody();

@@ -1,4 +1,5 @@
-// Rigid bodies in a real Bullet world: drag, gravity, forces, kinematic switching, centre of mass.
+// Rigid bodies in a real Bullet world: drag, gravity, forces, kinematic switching, centre of mass,
+// continuous collision.
 #include <cmath>
 
 #include "PhysicsFixture.hpp"
@@ -174,6 +175,61 @@ INSTANTIATE_TEST_SUITE_P(Physics, CenterOfMassTest,
                          ::testing::Values(ComCase{{0, 0, 0}, false, "AtCentre"},
                                            ComCase{{0, -1, 0}, true, "WellBelow"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// [SECTION] continuous collision
+
+// A fast car-like body (a box and a skid, its centre of mass below both) fired at a surface: a
+// continuous body stops at it whatever its speed, the centre of its box never past it; without
+// it, the body passes thin walls and the terrain in one step.
+struct SweepCase {
+  const char* name;
+  Vec3 start, velocity;
+  bool continuous;
+  bool passes;  // ends on the far side of the surface
+};
+
+class SweepTest : public PhysicsTest, public ::testing::WithParamInterface<SweepCase> {
+ protected:
+  SceneObject& Wall() {  // 0.2 m thick, across z = 10
+    SceneObject& w = world_.CreateObject("Wall");
+    w.GetTransform().SetPosition({0, 0, 10});
+    w.Add<BoxCollider>(BoxCollider::Def{.size = {20, 20, 0.2f}});
+    return w;
+  }
+  static bool FarSide(const SweepCase& c, Vec3 p) { return c.velocity.y < 0 ? p.y < 0 : p.z > 10; }
+};
+
+TEST_P(SweepTest, AFastBodyStopsAtTheSurfaceOnlyWhenContinuous) {
+  const SweepCase& c = GetParam();
+  if (c.velocity.y < 0)
+    FlatTerrain();
+  else
+    Wall();
+  SceneObject& body = world_.CreateObject("Body");
+  body.GetTransform().SetPosition(c.start);
+  auto& rb = body.Add<RigidBody>(RigidBody::Def{
+      .mass = 500, .useGravity = false, .centerOfMass = {0, -1, 0}, .continuous = c.continuous});
+  body.Add<BoxCollider>(BoxCollider::Def{.size = {1.2f, 0.65f, 1.9f}, .center = {0, -0.3f, 0}});
+  body.Add<SphereCollider>(SphereCollider::Def{.radius = 0.3f, .center = {0, -0.7f, 0}});
+  Steps(1);
+  rb.SetVelocity(c.velocity);
+  bool crossed = false;
+  for (int i = 0; i < 50; ++i) {
+    Steps(1);
+    crossed |= FarSide(c, body.GetTransform().TransformPoint({0, -0.3f, 0}));
+  }
+  EXPECT_EQ(crossed, c.passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, SweepTest,
+    ::testing::Values(SweepCase{"ThinWallAt60", {0, 0, 0}, {0, 0, 60}, true, false},
+                      SweepCase{"ThinWallAt200", {0, 0, 0}, {0, 0, 200}, true, false},
+                      SweepCase{"ThinWallAt200Discrete", {0, 0, 0}, {0, 0, 200}, false, true},
+                      SweepCase{"TerrainAt80", {3, 20, 3}, {0, -80, 0}, true, false},
+                      SweepCase{"TerrainAt300", {3, 30, 3}, {0, -300, 5}, true, false},
+                      SweepCase{"TerrainAt300Discrete", {3, 30, 3}, {0, -300, 5}, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pw::test

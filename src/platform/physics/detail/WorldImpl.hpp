@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/detail/ContactTracker.hpp"
 #include "platform/physics/detail/State.hpp"
+#include "platform/physics/detail/SweptDynamicsWorld.hpp"
 
 namespace pw {
 class Component;
@@ -79,7 +80,7 @@ struct WorldImpl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  SweptDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   btVector3 gravity{0, -9.81f, 0};
 
