@@ -12,6 +12,7 @@
 
 #include "platform/app/FrameStats.hpp"
 #include "platform/app/HeadlessBackend.hpp"
+#include "platform/app/Host.hpp"
 #include "platform/app/Options.hpp"
 #include "platform/app/Screenshots.hpp"
 #include "platform/app/SdlWindow.hpp"
@@ -98,9 +99,9 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
   const double end = s.options.seconds;
   auto last = Clock::now();
   bool first = true;
-  while (true) {
-    if (end >= 0 && world.Time().time + 1e-6 >= end) break;
-    if (!s.backend->PollEvents(world) || world.QuitRequested()) break;
+  auto frame = [&] {
+    if (end >= 0 && world.Time().time + 1e-6 >= end) return false;
+    if (!s.backend->PollEvents(world) || world.QuitRequested()) return false;
     float dt = s.backend->NextDeltaTime();
     world.Time().paused = s.backend->Suspended();
     FrameStart start = CaptureFrameStart(world, dt);
@@ -118,10 +119,14 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
     auto now = Clock::now();
     s.stats.Add(std::chrono::duration<double>(now - last).count());
     last = now;
-  }
-  if (auto* window = dynamic_cast<SdlWindow*>(s.backend.get())) window->WaitForScreenshots();
-  if (s.options.stats) std::printf("purrwagon: %s\n", s.stats.Summary().c_str());
-  return 0;
+    return true;
+  };
+  auto finish = [&] {
+    if (auto* window = dynamic_cast<SdlWindow*>(s.backend.get())) window->WaitForScreenshots();
+    if (s.options.stats) std::printf("purrwagon: %s\n", s.stats.Summary().c_str());
+    return 0;
+  };
+  return RunFrameLoop(frame, finish, s.options.headless);
 }
 
 int Run(Session& s, const GameRegistration& registerGame) {
@@ -137,9 +142,8 @@ int Run(Session& s, const GameRegistration& registerGame) {
     if (s.options.width > 0) wc.width = s.options.width, wc.height = s.options.height;
     wc.fullscreen = s.options.fullscreen;
     wc.fpsCap = s.options.fpsCap;
-    auto window = std::make_unique<SdlWindow>(wc, log);
-    if (!window->Ok()) return 1;
-    s.backend = std::move(window);
+    s.backend = OpenWindow(wc, log);
+    if (!s.backend) return 1;
   }
   World::Config config;
   config.screenWidth = s.options.width > 0 ? s.options.width : 1920;

@@ -5,12 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/CharConv.hpp"
+
 namespace pw {
 
 namespace {
 
 bool Real(const std::string& s, double& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto r = FloatFromChars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -139,24 +139,26 @@ SdlAudio::SdlAudio(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) 
       shared_->Locked([&](Mixer& m) { m.AddClip(name, clip); });
     }
   }
-  music_ = std::thread([this] { RenderMusic(); });
+  music_.emplace([this] { return RenderNextSong(); });
 }
 
 SdlAudio::~SdlAudio() {
   cancel_ = true;
-  if (music_.joinable()) music_.join();
+  music_.reset();  // joins it
   SDL_CloseAudioDevice(shared_->device);
   shared_->device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::RenderMusic() {
-  for (const auto& name : ClipNames()) {
-    if (!IsMusicClip(name)) continue;
-    auto clip = library_.Get(name, &cancel_);
-    if (!clip) return;  // shutting down
-    shared_->Locked([&](Mixer& m) { m.AddClip(name, clip); });
-  }
+bool SdlAudio::RenderNextSong() {
+  const auto& names = ClipNames();
+  while (nextSong_ < names.size() && !IsMusicClip(names[nextSong_])) ++nextSong_;
+  if (nextSong_ >= names.size()) return false;
+  const std::string& name = names[nextSong_++];
+  auto clip = library_.Get(name, &cancel_);
+  if (!clip) return false;  // shutting down
+  shared_->Locked([&](Mixer& m) { m.AddClip(name, clip); });
+  return true;
 }
 
 void SdlAudio::SetPaused(bool paused) {
@@ -176,7 +178,7 @@ int SdlAudio::OutputRate() const {
 }
 
 void SdlAudio::WaitForMusic() {
-  if (music_.joinable()) music_.join();
+  if (music_) music_->Join();
 }
 
 int SdlAudio::ActiveVoices() const {

@@ -3,11 +3,11 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/core/BackgroundTask.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/GlGui.hpp"
@@ -44,11 +44,7 @@ struct GlRenderer::Impl {
 
   void ReportSaves() {
     // Writers that have finished are joined here, so a long session does not pile them up.
-    std::erase_if(writers, [](Writer& w) {
-      if (!w.done->load()) return false;
-      w.thread.join();
-      return true;
-    });
+    std::erase_if(writers, [](const BackgroundTask& w) { return w.Done(); });
     std::vector<std::pair<std::string, bool>> done;
     {
       std::lock_guard lock(mutex);
@@ -71,11 +67,7 @@ struct GlRenderer::Impl {
   gl::Stats stats;
   RenderStats last;
   std::mutex mutex;
-  struct Writer {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::vector<Writer> writers;
+  std::vector<BackgroundTask> writers;
   std::vector<std::pair<std::string, bool>> finished;
   bool anyFailed = false;
 };
@@ -165,21 +157,18 @@ Image GlRenderer::Capture(World& world, int width, int height, int scale) {
 }
 
 void GlRenderer::SavePngAsync(Image image, std::string path) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread t([impl = impl_.get(), image = std::move(image), path, done]() {
+  impl_->writers.emplace_back([impl = impl_.get(), image = std::move(image), path]() {
     bool ok = !image.Empty() && stbi_write_png(path.c_str(), image.width, image.height, 4,
                                                image.rgba.data(), image.width * 4) != 0;
     std::lock_guard lock(impl->mutex);
     impl->finished.emplace_back(path, ok);
     impl->anyFailed = impl->anyFailed || !ok;
-    *done = true;
+    return false;
   });
-  impl_->writers.push_back({std::move(t), std::move(done)});
 }
 
 bool GlRenderer::WaitForSaves() {
-  for (auto& w : impl_->writers) w.thread.join();
-  impl_->writers.clear();
+  impl_->writers.clear();  // joins them
   impl_->ReportSaves();
   bool ok = !impl_->anyFailed;
   impl_->anyFailed = false;

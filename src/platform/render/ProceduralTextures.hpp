@@ -22,6 +22,8 @@ Image Track(int size = 128);
 // "ui_dim", the on-screen driving icons "arrow_left", "arrow_right", "arrow_up", "arrow_down",
 // "camera", and the application "icon". Empty image for any other name.
 Image Gui(const std::string& name);
+// The application icon at size × size pixels (Gui("icon") is the 64-pixel one).
+Image AppIcon(int size);
 
 // Renderer helpers: "white" (1 × 1), "panel" (a rounded panel for 9-slicing), "blob" (a soft
 // round shadow), "glow" (a soft round light for additive sprites and stars).
