@@ -5,7 +5,12 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Window tests need a display; without one the tests run under a virtual X server.
 XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x720x24")
 
-.PHONY: play test bench deps configure build clean
+# The browser build: make web builds build-web/site/, make web-serve serves it (HOST=0.0.0.0 to
+# reach it from a phone on the same network), make test-web runs it in headless Chromium.
+WEB_HOST ?= $(or $(HOST),127.0.0.1)
+WEB_PORT ?= 8080
+
+.PHONY: play test bench deps configure build clean web web-serve test-web
 
 deps:
 	@bash scripts/install-deps
@@ -29,5 +34,16 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@bash scripts/run-benchmarks $(BUILD)-bench
 
+web: configure
+	@bash scripts/build-web $(BUILD)
+
+web-serve:
+	@test -f build-web/site/index.html || { echo "no site yet: run make web first" >&2; exit 1; }
+	@echo "PURRWAGON in the browser: http://$(WEB_HOST):$(WEB_PORT)/"
+	@python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST) --directory build-web/site
+
+test-web: web
+	@bash scripts/test-web
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan build-web

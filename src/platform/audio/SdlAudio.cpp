@@ -1,10 +1,10 @@
 #include "platform/audio/SdlAudio.hpp"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <set>
 
+#include "platform/audio/QuietAlsa.hpp"
 #include "platform/core/Log.hpp"
 
 namespace pw {
@@ -81,23 +81,6 @@ class SdlVoice final : public Voice {
 }  // namespace
 
 // [SECTION] the device
-
-namespace {
-
-void Unheard(const char*, int, const char*, int, const char*, ...) {}
-
-// alsa-lib prints its own complaints on stderr while SDL probes it (a machine without a sound
-// card gets a screenful); SDL's one error, which we log, says the same. The library stays
-// loaded, SDL loads the same copy, so the handler holds.
-void QuietAlsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-  if (!alsa) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (setHandler) setHandler(&Unheard);
-}
-
-}  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
   QuietAlsa();
