@@ -1,0 +1,212 @@
+// The game in a real browser: Debian's chromium, headless, WebGL 2 on SwiftShader, driven over
+// the DevTools protocol (puppeteer-core), against the site served on loopback by this test.
+//   SITE=build-web/site node --test web/test/browser.test.js
+'use strict';
+const {describe, it, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const {decodePng} = require('./png');
+
+const site = path.resolve(process.env.SITE || 'build-web/site');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const W = 1280, H = 720;
+const kReadyMs = 30000;  // SwiftShader on a busy machine: generous, still bounded
+const kTestMs = 90000;
+
+// [SECTION] a static server on loopback
+
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.data': 'application/octet-stream', '.png': 'image/png',
+               '.webmanifest': 'application/manifest+json'};
+
+function serve() {
+  const server = http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                        'Content-Length': body.length, 'Cache-Control': 'no-cache'});
+    res.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// [SECTION] helpers
+
+let server, browser, origin;
+const consoleErrors = [];
+
+async function open(query, {touch = false, context} = {}) {
+  const ctx = context || await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({width: W, height: H, hasTouch: touch, isMobile: false});
+  page.on('console', (m) => {
+    if (m.type() === 'error') consoleErrors.push(m.text());
+  });
+  page.on('pageerror', (e) => consoleErrors.push(String(e)));
+  const started = Date.now();
+  await page.goto(origin + '/index.html' + query);
+  await page.waitForFunction(() => window.purrwagon && window.purrwagon.ready, {timeout: kReadyMs});
+  return {page, ctx, readyMs: Date.now() - started};
+}
+
+const lastFrame = (page) => page.evaluate(() => window.purrwagon.lastFrame());
+
+async function waitFrame(page, test, timeout = 20000, arg = null) {
+  await page.waitForFunction(test, {timeout, polling: 100}, arg);
+  return lastFrame(page);
+}
+
+async function screenshot(page) {
+  return decodePng(Buffer.from(await page.screenshot({type: 'png'})));
+}
+
+const luminance = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
+const yellow = ([r, g, b]) => r > 200 && g > 170 && b < 90;
+const red = ([r, g, b]) => r > 170 && g < 70 && b < 70;
+
+// The GUI item whose texture (or label text) is `name`; its centre in page pixels.
+function centreOf(frame, test) {
+  const item = frame.gui.find(test);
+  if (!item) return null;
+  const [x, y, w, h] = item.rect;
+  const scale = W / frame.screen[0];
+  return {x: (x + w / 2) * scale, y: (y + h / 2) * scale};
+}
+
+const furLabel = (frame) => frame.gui.find((g) => g.op === 'label' && g.rect[1] > frame.screen[1] * 0.8 &&
+                                              g.rect[1] < frame.screen[1] * 0.9 && !g.text.startsWith('<'));
+
+// [SECTION] the cases
+
+describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
+  before(async () => {
+    server = await serve();
+    origin = 'http://127.0.0.1:' + server.address().port;
+    browser = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+             '--window-size=' + W + ',' + H, '--autoplay-policy=no-user-gesture-required'],
+    });
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+
+  it('reaches the title, and its sky is a gradient', {timeout: kTestMs}, async () => {
+    const {page, ctx, readyMs} = await open('?trace');
+    console.log('# load to the first title frame: ' + readyMs + ' ms');
+    const frame = await lastFrame(page);
+    assert.equal(frame.scene.index, 1, 'the title scene');
+    const shot = await screenshot(page);
+    // Down the left of the picture, away from the text and the car: darker at the top,
+    // lighter towards the bottom, step by step.
+    const column = [];
+    for (let y = 8; y < H * 0.75; y += 40) column.push(luminance(shot.at(Math.round(W * 0.15), y)));
+    assert.ok(column[column.length - 1] - column[0] > 60, 'a gradient: ' + column.join(' '));
+    for (let i = 1; i < column.length; ++i)
+      assert.ok(column[i] >= column[i - 1] - 4, 'lighter downwards: ' + column.join(' '));
+    await ctx.close();
+  });
+
+  let touchGame;
+  it('starts a game with a tap and shows the HUD in yellow and red', {timeout: kTestMs},
+     async () => {
+       touchGame = await open('?trace', {touch: true});
+       const {page} = touchGame;
+       await page.touchscreen.tap(W / 2, H * 0.4);
+       await waitFrame(page, () => {
+         const f = window.purrwagon.lastFrame();
+         return f && f.scene.index === 2 && f.state['GUI_Countdown.startedCounting'];
+       });
+       await new Promise((r) => setTimeout(r, 1500));
+       const shot = await screenshot(page);
+       let y = 0, r = 0;
+       for (let py = 0; py < H * 0.3; ++py)
+         for (let px = 0; px < W; px += 2) {
+           const c = shot.at(px, py);
+           if (yellow(c)) ++y;
+           if (red(c)) ++r;
+         }
+       assert.ok(y > 400, 'yellow HUD pixels: ' + y);
+       assert.ok(r > 200, 'red HUD pixels: ' + r);
+     });
+
+  it('drives the car with the on-screen throttle button', {timeout: kTestMs}, async () => {
+    assert.ok(touchGame, 'needs the game of the case before');
+    const {page} = touchGame;
+    const before = await lastFrame(page);
+    const button = centreOf(before, (g) => g.op === 'texture' && g.texture === 'arrow_up');
+    assert.ok(button, 'the throttle button is on the screen (touch screens get the buttons)');
+    await page.touchscreen.touchStart(button.x, button.y);
+    await new Promise((r) => setTimeout(r, 2500));
+    const during = await lastFrame(page);
+    await page.touchscreen.touchEnd();
+    const [x0, , z0] = before.car.position, [x1, , z1] = during.car.position;
+    const moved = Math.hypot(x1 - x0, z1 - z0);
+    assert.ok(during.t > before.t + 1, 'game time passed: ' + before.t + ' → ' + during.t);
+    assert.ok(moved > 3, 'the car moved ' + moved.toFixed(2) + ' m');
+    await touchGame.ctx.close();
+  });
+
+  it('keeps the fur chosen on the title after a reload', {timeout: kTestMs}, async () => {
+    const {page, ctx} = await open('?trace');
+    const title = await lastFrame(page);
+    const first = furLabel(title);
+    assert.ok(first, 'the fur name is on the title');
+    // The right half of the fur bar is "next fur".
+    const scale = W / title.screen[0];
+    await page.mouse.click(W * 0.75, (first.rect[1] + first.rect[3] / 2) * scale);
+    const changed = await waitFrame(page, (name) => {
+      const f = window.purrwagon.lastFrame();
+      return f && f.gui.some((g) => g.op === 'label' && g.rect[1] === name.rect[1] &&
+                                    !g.text.startsWith('<') && g.text !== name.text);
+    }, 10000, first);
+    const chosen = furLabel(changed).text;
+    assert.notEqual(chosen, first.text);
+    await new Promise((r) => setTimeout(r, 1000));  // IndexedDB writes are asynchronous
+    await page.reload();
+    await page.waitForFunction(() => window.purrwagon && window.purrwagon.ready,
+                               {timeout: kReadyMs});
+    assert.equal(furLabel(await lastFrame(page)).text, chosen);
+    await ctx.close();
+  });
+
+  it('starts and plays with the network off after the first load', {timeout: kTestMs},
+     async () => {
+       const {page, ctx} = await open('?trace');
+       await page.waitForFunction(async () => {
+         const reg = await navigator.serviceWorker.ready;
+         const names = await caches.keys();
+         return reg.active && names.some((n) => n.startsWith('purrwagon-'));
+       }, {timeout: 20000});
+       await page.setOfflineMode(true);
+       server.close();  // nothing to fall back on
+       server = null;
+       await page.reload();
+       await page.waitForFunction(() => window.purrwagon && window.purrwagon.ready,
+                                  {timeout: kReadyMs});
+       const a = await lastFrame(page);
+       await new Promise((r) => setTimeout(r, 1000));
+       const b = await lastFrame(page);
+       assert.equal(b.scene.index, 1);
+       assert.ok(b.frame > a.frame, 'frames go on offline');
+       await ctx.close();
+     });
+
+  it('writes no error to the console', () => {
+    assert.deepEqual(consoleErrors, []);
+  });
+});
