@@ -51,13 +51,18 @@ std::to_chars_result ShortestToChars(char* first, char* last, T value, int maxDi
     std::snprintf(e, sizeof e, "e%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
     sci += e;
     std::string fixed;
-    if (exp < 0)
+    if (exp < 0) {
       fixed = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
-    else if (exp + 1 >= n)
-      fixed = digits + std::string(static_cast<size_t>(exp + 1 - n), '0');
-    else
+    } else if (exp + 1 >= n) {
+      // A whole number: as long as the shortest digits padded with zeros, and of those texts
+      // the standard takes the nearest to the value, which is its exact value.
+      char whole[400];
+      std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
+      fixed = whole;
+    } else {
       fixed = digits.substr(0, static_cast<size_t>(exp + 1)) + "." +
               digits.substr(static_cast<size_t>(exp + 1));
+    }
     out = (value < 0 ? "-" : "") + (fixed.size() <= sci.size() ? fixed : sci);
   }
   if (out.size() > static_cast<size_t>(last - first)) return {last, std::errc::value_too_large};
