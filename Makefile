@@ -6,11 +6,12 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x720x24")
 
 # The browser build: make web builds build-web/site/, make web-serve serves it (HOST=0.0.0.0 to
-# reach it from a phone on the same network), make test-web runs it in headless Chromium.
+# reach it from a phone on the same network), make test-web runs it in headless Chromium,
+# make bench-web measures it against the native build.
 WEB_HOST ?= $(or $(HOST),127.0.0.1)
 WEB_PORT ?= 8080
 
-.PHONY: play test bench deps configure build clean web web-serve test-web
+.PHONY: play test bench deps configure build clean web web-serve test-web bench-web
 
 deps:
 	@bash scripts/install-deps
@@ -44,6 +45,9 @@ web-serve:
 
 test-web: web
 	@bash scripts/test-web
+
+bench-web: web
+	@bash scripts/bench-web $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan build-web
