@@ -115,7 +115,29 @@ function pwFlagsFromQuery(search) {
 }
 
 // [SECTION] page
+// The canvas draws at the device's pixel ratio, capped so that phones keep their frame rate:
+// at most 2 device pixels a layout pixel, and about two million pixels in all (a render scale
+// below 1 on larger screens). SDL sizes the canvas by window.devicePixelRatio (at the start and
+// on every resize), and the pointer and the drawable size follow from it, so the cap goes there.
+var pwMaxPixelRatio = 2, pwMaxPixels = 1920 * 1080;
+
+function pwCapPixelRatio() {
+  var owner = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ? window :
+      Window.prototype;
+  var real = Object.getOwnPropertyDescriptor(owner, 'devicePixelRatio');
+  if (!real || !real.get) return;
+  Object.defineProperty(window, 'devicePixelRatio', {
+    configurable: true,
+    get: function () {
+      var ratio = Math.min(real.get.call(window) || 1, pwMaxPixelRatio);
+      var pixels = window.innerWidth * window.innerHeight * ratio * ratio;
+      return pixels > pwMaxPixels ? ratio * Math.sqrt(pwMaxPixels / pixels) : ratio;
+    }
+  });
+}
+
 if (!pwIsNode) {
+  pwCapPixelRatio();
   var pwApi = window.purrwagon = window.purrwagon || {};
   pwApi.ready = false;
   pwApi.traceLines = function () {

@@ -49,14 +49,16 @@ async function open(query, {touch = false, context} = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   await page.setViewport({width: W, height: H, hasTouch: touch, isMobile: false});
+  const messages = [];
   page.on('console', (m) => {
+    messages.push(m.type() + ': ' + m.text());
     if (m.type() === 'error') consoleErrors.push(m.text());
   });
   page.on('pageerror', (e) => consoleErrors.push(String(e)));
   const started = Date.now();
   await page.goto(origin + '/index.html' + query);
   await page.waitForFunction(() => window.purrwagon && window.purrwagon.ready, {timeout: kReadyMs});
-  return {page, ctx, readyMs: Date.now() - started};
+  return {page, ctx, messages, readyMs: Date.now() - started};
 }
 
 const lastFrame = (page) => page.evaluate(() => window.purrwagon.lastFrame());
@@ -96,7 +98,7 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
       executablePath: chromium,
       headless: true,
       args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-             '--window-size=' + W + ',' + H, '--autoplay-policy=no-user-gesture-required'],
+             '--window-size=' + W + ',' + H],
     });
   });
 
@@ -120,6 +122,39 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
       assert.ok(column[i] >= column[i - 1] - 4, 'lighter downwards: ' + column.join(' '));
     await ctx.close();
   });
+
+  it('fills the window at the device pixel ratio, capped, and follows resizes', {timeout: kTestMs},
+     async () => {
+       const {page, ctx} = await open('?trace');
+       const screenAfter = async (viewport) => {
+         await page.setViewport(viewport);
+         const want = viewport.want;
+         return waitFrame(page, (w) => {
+           const f = window.purrwagon.lastFrame();
+           return f && f.screen[0] === w[0] && f.screen[1] === w[1];
+         }, 10000, want);
+       };
+       // A phone held sideways at 3 device pixels per layout pixel draws at 2.
+       await screenAfter({width: 800, height: 400, deviceScaleFactor: 3, want: [1600, 800]});
+       await screenAfter({width: 640, height: 480, deviceScaleFactor: 1, want: [640, 480]});
+       const canvas = await page.evaluate(() => {
+         const c = document.getElementById('canvas');
+         return [c.width, c.height, c.clientWidth, c.clientHeight, document.body.scrollHeight];
+       });
+       assert.deepEqual(canvas, [640, 480, 640, 480, 480]);
+       await ctx.close();
+     });
+
+  it('reports flags in the address it cannot use and starts as usual', {timeout: kTestMs},
+     async () => {
+       const {page, ctx, messages} = await open('?seed=three&trace');
+       const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+       assert.match(notice, /--seed: expected a whole number/);
+       assert.ok(messages.some((m) => /^warn: .*--seed: expected a whole number/.test(m)),
+                 messages.join('\n'));
+       assert.equal((await lastFrame(page)).scene.index, 1, 'the title, as with no flags');
+       await ctx.close();
+     });
 
   let touchGame;
   it('starts a game with a tap and shows the HUD in yellow and red', {timeout: kTestMs},
