@@ -4,79 +4,20 @@
 'use strict';
 const {describe, it, before, after} = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('fs');
-const http = require('http');
-const path = require('path');
-const puppeteer = require('puppeteer-core');
-const {decodePng} = require('./png');
+const {W, H, serve, launch, open: openIn, waitReady, lastFrame, waitFrame, screenshot, sleep} =
+    require('./site');
 
-const site = path.resolve(process.env.SITE || 'build-web/site');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const W = 1280, H = 720;
-const kReadyMs = 30000;  // SwiftShader on a busy machine: generous, still bounded
 const kTestMs = 90000;
-
-// [SECTION] a static server on loopback
-
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.data': 'application/octet-stream', '.png': 'image/png',
-               '.webmanifest': 'application/manifest+json'};
-
-function serve() {
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    const body = fs.readFileSync(file);
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                        'Content-Length': body.length, 'Cache-Control': 'no-cache'});
-    res.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// [SECTION] helpers
-
 let server, browser, origin;
 const consoleErrors = [];
-
-async function open(query, {touch = false, context} = {}) {
-  const ctx = context || await browser.createBrowserContext();
-  const page = await ctx.newPage();
-  await page.setViewport({width: W, height: H, hasTouch: touch, isMobile: false});
-  const messages = [];
-  page.on('console', (m) => {
-    messages.push(m.type() + ': ' + m.text());
-    if (m.type() === 'error') consoleErrors.push(m.text());
-  });
-  page.on('pageerror', (e) => consoleErrors.push(String(e)));
-  const started = Date.now();
-  await page.goto(origin + '/index.html' + query);
-  await page.waitForFunction(() => window.purrwagon && window.purrwagon.ready, {timeout: kReadyMs});
-  return {page, ctx, messages, readyMs: Date.now() - started};
-}
-
-const lastFrame = (page) => page.evaluate(() => window.purrwagon.lastFrame());
-
-async function waitFrame(page, test, timeout = 20000, arg = null) {
-  await page.waitForFunction(test, {timeout, polling: 100}, arg);
-  return lastFrame(page);
-}
-
-async function screenshot(page) {
-  return decodePng(Buffer.from(await page.screenshot({type: 'png'})));
-}
+const open = (query, options = {}) =>
+  openIn(browser, origin, query, Object.assign({errors: consoleErrors}, options));
 
 const luminance = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
 const yellow = ([r, g, b]) => r > 200 && g > 170 && b < 90;
 const red = ([r, g, b]) => r > 170 && g < 70 && b < 70;
 
-// The GUI item whose texture (or label text) is `name`; its centre in page pixels.
+// The centre, in page pixels, of the first GUI item that passes `test`.
 function centreOf(frame, test) {
   const item = frame.gui.find(test);
   if (!item) return null;
@@ -85,8 +26,10 @@ function centreOf(frame, test) {
   return {x: (x + w / 2) * scale, y: (y + h / 2) * scale};
 }
 
-const furLabel = (frame) => frame.gui.find((g) => g.op === 'label' && g.rect[1] > frame.screen[1] * 0.8 &&
-                                              g.rect[1] < frame.screen[1] * 0.9 && !g.text.startsWith('<'));
+// The fur's name on the title: the label in the fur bar that is not its arrows.
+const furLabel = (frame) => frame.gui.find(
+    (g) => g.op === 'label' && g.rect[1] > frame.screen[1] * 0.8 &&
+           g.rect[1] < frame.screen[1] * 0.9 && !g.text.startsWith('<'));
 
 // [SECTION] the cases
 
@@ -94,12 +37,7 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
   before(async () => {
     server = await serve();
     origin = 'http://127.0.0.1:' + server.address().port;
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-             '--window-size=' + W + ',' + H],
-    });
+    browser = await launch();
   });
 
   after(async () => {
@@ -166,7 +104,7 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
          const f = window.purrwagon.lastFrame();
          return f && f.scene.index === 2 && f.state['GUI_Countdown.startedCounting'];
        });
-       await new Promise((r) => setTimeout(r, 1500));
+       await sleep(1500);
        const shot = await screenshot(page);
        let y = 0, r = 0;
        for (let py = 0; py < H * 0.3; ++py)
@@ -186,7 +124,7 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
     const button = centreOf(before, (g) => g.op === 'texture' && g.texture === 'arrow_up');
     assert.ok(button, 'the throttle button is on the screen (touch screens get the buttons)');
     await page.touchscreen.touchStart(button.x, button.y);
-    await new Promise((r) => setTimeout(r, 2500));
+    await sleep(2500);
     const during = await lastFrame(page);
     await page.touchscreen.touchEnd();
     const [x0, , z0] = before.car.position, [x1, , z1] = during.car.position;
@@ -211,10 +149,9 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
     }, 10000, first);
     const chosen = furLabel(changed).text;
     assert.notEqual(chosen, first.text);
-    await new Promise((r) => setTimeout(r, 1000));  // IndexedDB writes are asynchronous
+    await sleep(1000);  // IndexedDB writes are asynchronous
     await page.reload();
-    await page.waitForFunction(() => window.purrwagon && window.purrwagon.ready,
-                               {timeout: kReadyMs});
+    await waitReady(page);
     assert.equal(furLabel(await lastFrame(page)).text, chosen);
     await ctx.close();
   });
@@ -231,10 +168,9 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
        server.close();  // nothing to fall back on
        server = null;
        await page.reload();
-       await page.waitForFunction(() => window.purrwagon && window.purrwagon.ready,
-                                  {timeout: kReadyMs});
+       await waitReady(page);
        const a = await lastFrame(page);
-       await new Promise((r) => setTimeout(r, 1000));
+       await sleep(1000);
        const b = await lastFrame(page);
        assert.equal(b.scene.index, 1);
        assert.ok(b.frame > a.frame, 'frames go on offline');
