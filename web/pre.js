@@ -33,11 +33,16 @@ function pwMountStorage() {
     return;
   }
   addRunDependency('purrwagon-storage');
-  FS.syncfs(true, function (err) {
+  var loaded = function (err) {
     if (err) pwStorageWarning('cannot be read', err);
     pwStorage.stamp = pwDatabaseStamp();
     removeRunDependency('purrwagon-storage');
-  });
+  };
+  try {
+    FS.syncfs(true, loaded);
+  } catch (e) {
+    loaded(e);
+  }
 }
 
 // The database files with their sizes and modification times: a change means a commit.
@@ -61,14 +66,19 @@ function pwSaveStorage() {
     return;
   }
   pwStorage.busy = true;
-  FS.syncfs(false, function (err) {
+  var saved = function (err) {
     pwStorage.busy = false;
     if (err) pwStorageWarning('cannot be written', err);
     if (pwStorage.again) {
       pwStorage.again = false;
       pwSaveStorage();
     }
-  });
+  };
+  try {
+    FS.syncfs(false, saved);
+  } catch (e) {
+    saved(e);
+  }
 }
 
 // [SECTION] trace

@@ -156,6 +156,56 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
     await ctx.close();
   });
 
+  it('plays on from memory, with one warning, when the browser refuses storage',
+     {timeout: kTestMs}, async () => {
+       const {page, ctx, messages} = await open('?trace', {
+         beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+           Object.defineProperty(window, 'indexedDB', {
+             get() {
+               throw new DOMException('storage is off', 'SecurityError');
+             }
+           });
+         })
+       });
+       const title = await lastFrame(page);
+       const first = furLabel(title);
+       await page.mouse.click(W * 0.75, (first.rect[1] + first.rect[3] / 2) * (W / title.screen[0]));
+       await waitFrame(page, (name) => window.purrwagon.lastFrame().gui.some(
+                                 (g) => g.op === 'label' && g.rect[1] === name.rect[1] &&
+                                        !g.text.startsWith('<') && g.text !== name.text),
+                       10000, first);
+       await sleep(500);
+       const warnings = messages.filter((m) => /saved data/.test(m));
+       assert.equal(warnings.length, 1, messages.join('\n'));
+       assert.match(warnings[0], /^warn: .*plays on from memory/);
+       await ctx.close();
+     });
+
+  it('pauses the game while the page is hidden', {timeout: kTestMs}, async () => {
+    const {page, ctx} = await open('?scene=2&trace');
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+      Object.defineProperty(document, 'visibilityState',
+                            {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await sleep(500);
+    await setHidden(true);
+    await sleep(300);
+    const a = await lastFrame(page);
+    await sleep(1000);
+    const b = await lastFrame(page);
+    assert.ok(b.frame > a.frame, 'the page still draws');
+    assert.equal(b.t, a.t, 'no game time passes while hidden');
+    await setHidden(false);
+    await sleep(1000);
+    const c = await lastFrame(page);
+    assert.ok(c.t > b.t && c.t - b.t < 1.5, 'game time goes on from where it stopped: ' +
+              b.t + ' → ' + c.t);
+    await ctx.close();
+  });
+
+  // Last but one: it stops the server.
   it('starts and plays with the network off after the first load', {timeout: kTestMs},
      async () => {
        const {page, ctx} = await open('?trace');

@@ -44,8 +44,9 @@ function launch() {
 }
 
 // Opens the game in a fresh profile (or `context`) and waits for its first title frame.
-// Console errors of the page go to `errors`.
-async function open(browser, origin, query, {touch = false, context, errors = []} = {}) {
+// Console errors of the page go to `errors`; `beforeLoad(page)` runs before the page loads.
+async function open(browser, origin, query,
+                    {touch = false, context, errors = [], beforeLoad} = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   await page.setViewport({width: W, height: H, hasTouch: touch, isMobile: false});
@@ -55,6 +56,7 @@ async function open(browser, origin, query, {touch = false, context, errors = []
     if (m.type() === 'error') errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(String(e)));
+  if (beforeLoad) await beforeLoad(page);
   const started = Date.now();
   await page.goto(origin + '/index.html' + query);
   await waitReady(page);
