@@ -12,14 +12,21 @@ var pwIsNode = typeof process === 'object' && typeof process.versions === 'objec
 // [SECTION] storage
 // The data directory, $XDG_DATA_HOME/purrwagon, is an IndexedDB-backed folder. A browser that
 // refuses IndexedDB (or runs out of room) costs one warning: the game plays on from memory.
-var pwStorage = {root: '/persistent', dir: '/persistent/purrwagon', stamp: '', busy: false,
-                 again: false, failed: false};
+var pwStorage = {
+  root: '/persistent',
+  dir: '/persistent/purrwagon',
+  stamp: '',
+  busy: false,
+  again: false,
+  failed: false
+};
 
 function pwStorageWarning(what, err) {
   if (pwStorage.failed) return;
   pwStorage.failed = true;
-  console.warn('purrwagon: saved data ' + what + ' (' + err + '); this session plays on from ' +
-               'memory');
+  console.warn(
+      'purrwagon: saved data ' + what + ' (' + err + '); this session plays on from ' +
+      'memory');
 }
 
 function pwMountStorage() {
@@ -33,7 +40,7 @@ function pwMountStorage() {
     return;
   }
   addRunDependency('purrwagon-storage');
-  var loaded = function (err) {
+  var loaded = function(err) {
     if (err) pwStorageWarning('cannot be read', err);
     pwStorage.stamp = pwDatabaseStamp();
     removeRunDependency('purrwagon-storage');
@@ -48,12 +55,13 @@ function pwMountStorage() {
 // The database files with their sizes and modification times: a change means a commit.
 function pwDatabaseStamp() {
   try {
-    return FS.readdir(pwStorage.dir).filter(function (n) {
-      return n.indexOf('.db') >= 0;
-    }).map(function (n) {
-      var st = FS.stat(pwStorage.dir + '/' + n);
-      return n + ':' + st.size + ':' + st.mtime.getTime();
-    }).join('|');
+    return FS.readdir(pwStorage.dir)
+        .filter(function(n) { return n.indexOf('.db') >= 0; })
+        .map(function(n) {
+          var st = FS.stat(pwStorage.dir + '/' + n);
+          return n + ':' + st.size + ':' + st.mtime.getTime();
+        })
+        .join('|');
   } catch (e) {
     return '';
   }
@@ -66,7 +74,7 @@ function pwSaveStorage() {
     return;
   }
   pwStorage.busy = true;
-  var saved = function (err) {
+  var saved = function(err) {
     pwStorage.busy = false;
     if (err) pwStorageWarning('cannot be written', err);
     if (pwStorage.again) {
@@ -110,7 +118,7 @@ var pwNotInBrowser = ['headless', 'input', 'data-dir', 'help', 'version'];
 
 function pwFlagsFromQuery(search) {
   var flags = {args: [], problems: [], trace: false, touch: false};
-  new URLSearchParams(search).forEach(function (value, name) {
+  new URLSearchParams(search).forEach(function(value, name) {
     if (name === 'trace') {
       flags.trace = true;
     } else if (pwNotInBrowser.indexOf(name) >= 0) {
@@ -132,13 +140,13 @@ function pwFlagsFromQuery(search) {
 var pwMaxPixelRatio = 2, pwMaxPixels = 1920 * 1080;
 
 function pwCapPixelRatio() {
-  var owner = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ? window :
-      Window.prototype;
+  var owner =
+      Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ? window : Window.prototype;
   var real = Object.getOwnPropertyDescriptor(owner, 'devicePixelRatio');
   if (!real || !real.get) return;
   Object.defineProperty(window, 'devicePixelRatio', {
     configurable: true,
-    get: function () {
+    get: function() {
       var ratio = Math.min(real.get.call(window) || 1, pwMaxPixelRatio);
       var pixels = window.innerWidth * window.innerHeight * ratio * ratio;
       return pixels > pwMaxPixels ? ratio * Math.sqrt(pwMaxPixels / pixels) : ratio;
@@ -150,11 +158,11 @@ if (!pwIsNode) {
   pwCapPixelRatio();
   var pwApi = window.purrwagon = window.purrwagon || {};
   pwApi.ready = false;
-  pwApi.traceLines = function () {
+  pwApi.traceLines = function() {
     pwReadTrace();
     return pwTrace.lines.slice();
   };
-  pwApi.lastFrame = function () {
+  pwApi.lastFrame = function() {
     pwReadTrace();
     var n = pwTrace.lines.length;
     return n ? JSON.parse(pwTrace.lines[n - 1]) : null;
@@ -162,17 +170,20 @@ if (!pwIsNode) {
 
   // The log's warnings and errors go to the console as such; the rest is information.
   var pwCapture = null;
-  Module.printErr = function (text) {
+  Module.printErr = function(text) {
     if (pwCapture) pwCapture.push(text);
-    if (/^purrwagon: error:/.test(text)) console.error(text);
-    else if (/^purrwagon: warning:/.test(text)) console.warn(text);
-    else console.log(text);
+    if (/^purrwagon: error:/.test(text))
+      console.error(text);
+    else if (/^purrwagon: warning:/.test(text))
+      console.warn(text);
+    else
+      console.log(text);
   };
 
   Module.preRun = (Module.preRun || []).concat([pwMountStorage]);
 
   var pwFramesSeen = 0;
-  Module.postMainLoop = function () {
+  Module.postMainLoop = function() {
     if (pwFramesSeen++ === 0 && Module.onFirstFrame) Module.onFirstFrame();
     var stamp = pwDatabaseStamp();
     if (stamp !== pwStorage.stamp) {
@@ -181,14 +192,14 @@ if (!pwIsNode) {
     }
   };
 
-  Module.onFirstGameFrame = function () {
+  Module.onFirstGameFrame = function() {
     pwApi.ready = true;
     if (Module.onReady) Module.onReady();
   };
 
   // Runs main with the URL's flags; flags it refuses are reported, and the game starts with
   // the defaults instead.
-  Module.onRuntimeInitialized = function () {
+  Module.onRuntimeInitialized = function() {
     var flags = pwFlagsFromQuery(window.location.search);
     var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     var extra = [];
@@ -203,26 +214,23 @@ if (!pwIsNode) {
       pwCapture = [];
       status = Module.callMain(flags.args.concat(extra));
       if (status === 2) {
-        problems = pwCapture.map(function (line) {
-          return line.replace(/^purrwagon: /, '');
-        });
+        problems = pwCapture.map(function(line) { return line.replace(/^purrwagon: /, ''); });
       }
       pwCapture = null;
     }
     if (problems.length) {
-      problems.forEach(function (p) {
-        console.warn('purrwagon: ignoring the flags in the address: ' + p);
-      });
+      problems.forEach(function(
+          p) { console.warn('purrwagon: ignoring the flags in the address: ' + p); });
       if (Module.onFlagProblems) Module.onFlagProblems(problems);
       Module.callMain(extra);
     }
   };
 
   // A hidden page is paused by the game (no frames); its sound stops with it.
-  document.addEventListener('visibilitychange', function () {
+  document.addEventListener('visibilitychange', function() {
     var audio = Module.SDL2 && Module.SDL2.audioContext;
     if (!audio) return;
     var p = document.hidden ? audio.suspend() : audio.resume();
-    if (p && p.catch) p.catch(function () {});
+    if (p && p.catch) p.catch(function() {});
   });
 }

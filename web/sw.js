@@ -7,14 +7,17 @@ const FILES = __FILES__;
 const CACHE = 'purrwagon-' + VERSION;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))
-                      .then(() => self.skipWaiting()));
+  event.waitUntil(
+      caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys().then((names) => Promise.all(
-      names.filter((n) => n.startsWith('purrwagon-') && n !== CACHE).map((n) => caches.delete(n))))
-                      .then(() => self.clients.claim()));
+  event.waitUntil(
+      caches.keys()
+          .then(
+              (names) => Promise.all(names.filter((n) => n.startsWith('purrwagon-') && n !== CACHE)
+                                         .map((n) => caches.delete(n))))
+          .then(() => self.clients.claim()));
 });
 
 // The site's own files come from the cache (the query string carries the game's flags, not a
@@ -22,6 +25,6 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CACHE).then((cache) =>
-      cache.match(request, {ignoreSearch: true}).then((hit) => hit || fetch(request))));
+  event.respondWith(caches.open(CACHE).then(
+      (cache) => cache.match(request, {ignoreSearch: true}).then((hit) => hit || fetch(request))));
 });

@@ -22,8 +22,10 @@ function serve() {
       return;
     }
     const body = fs.readFileSync(file);
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                        'Content-Length': body.length});
+    res.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length
+    });
     res.end(body);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -35,9 +37,13 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
   const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--window-size=1280,720']});
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--window-size=1280,720'
+    ]
+  });
   const load = [];
   for (let i = 0; i < runs; ++i) {
     const ctx = await browser.createBrowserContext();
@@ -45,13 +51,14 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2
     await page.setViewport({width: 1280, height: 720});
     const t0 = Date.now();
     await page.goto(origin + '/index.html');
-    await page.waitForFunction(() => window.purrwagon && window.purrwagon.ready,
-                               {timeout: 60000, polling: 'raf'});
+    await page.waitForFunction(
+        () => window.purrwagon && window.purrwagon.ready, {timeout: 60000, polling: 'raf'});
     load.push(Date.now() - t0);
     await ctx.close();
   }
-  console.log('load to the first title frame: median ' + median(load) + ' ms of ' +
-              load.join(', ') + ' ms');
+  console.log(
+      'load to the first title frame: median ' + median(load) + ' ms of ' + load.join(', ') +
+      ' ms');
 
   const ctx = await browser.createBrowserContext();
   const page = await ctx.newPage();
@@ -64,7 +71,9 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2
     const times = window.pwFrameTimes = [];
     const post = Module.postMainLoop;
     let start = 0;
-    Module.preMainLoop = () => { start = performance.now(); };
+    Module.preMainLoop = () => {
+      start = performance.now();
+    };
     Module.postMainLoop = () => {
       times.push(performance.now() - start);
       post();
@@ -76,10 +85,10 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2
   const work = await page.evaluate(() => window.pwFrameTimes.slice());
   const fps = (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
   const mean = work.reduce((s, x) => s + x, 0) / work.length;
-  console.log('play scene 1280x720: ' + fps.toFixed(1) + ' fps shown (the browser paces at its ' +
-              'display rate); main loop ' + mean.toFixed(2) + ' ms a frame (median ' +
-              median(work).toFixed(2) + ' ms), i.e. ' + (1000 / mean).toFixed(0) +
-              ' fps of game work');
+  console.log(
+      'play scene 1280x720: ' + fps.toFixed(1) + ' fps shown (the browser paces at its ' +
+      'display rate); main loop ' + mean.toFixed(2) + ' ms a frame (median ' +
+      median(work).toFixed(2) + ' ms), i.e. ' + (1000 / mean).toFixed(0) + ' fps of game work');
   await browser.close();
   server.close();
 })().catch((e) => {

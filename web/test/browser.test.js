@@ -11,7 +11,7 @@ const kTestMs = 90000;
 let server, browser, origin;
 const consoleErrors = [];
 const open = (query, options = {}) =>
-  openIn(browser, origin, query, Object.assign({errors: consoleErrors}, options));
+    openIn(browser, origin, query, Object.assign({errors: consoleErrors}, options));
 
 const luminance = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
 const yellow = ([r, g, b]) => r > 200 && g > 170 && b < 90;
@@ -29,7 +29,7 @@ function centreOf(frame, test) {
 // The fur's name on the title: the label in the fur bar that is not its arrows.
 const furLabel = (frame) => frame.gui.find(
     (g) => g.op === 'label' && g.rect[1] > frame.screen[1] * 0.8 &&
-           g.rect[1] < frame.screen[1] * 0.9 && !g.text.startsWith('<'));
+        g.rect[1] < frame.screen[1] * 0.9 && !g.text.startsWith('<'));
 
 // [SECTION] the cases
 
@@ -88,8 +88,9 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
        const {page, ctx, messages} = await open('?seed=three&trace');
        const notice = await page.evaluate(() => document.getElementById('notice').textContent);
        assert.match(notice, /--seed: expected a whole number/);
-       assert.ok(messages.some((m) => /^warn: .*--seed: expected a whole number/.test(m)),
-                 messages.join('\n'));
+       assert.ok(
+           messages.some((m) => /^warn: .*--seed: expected a whole number/.test(m)),
+           messages.join('\n'));
        assert.equal((await lastFrame(page)).scene.index, 1, 'the title, as with no flags');
        await ctx.close();
      });
@@ -144,8 +145,10 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
     await page.mouse.click(W * 0.75, (first.rect[1] + first.rect[3] / 2) * scale);
     const changed = await waitFrame(page, (name) => {
       const f = window.purrwagon.lastFrame();
-      return f && f.gui.some((g) => g.op === 'label' && g.rect[1] === name.rect[1] &&
-                                    !g.text.startsWith('<') && g.text !== name.text);
+      return f &&
+          f.gui.some(
+              (g) => g.op === 'label' && g.rect[1] === name.rect[1] && !g.text.startsWith('<') &&
+                  g.text !== name.text);
     }, 10000, first);
     const chosen = furLabel(changed).text;
     assert.notEqual(chosen, first.text);
@@ -156,24 +159,25 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
     await ctx.close();
   });
 
-  it('plays on from memory, with one warning, when the browser refuses storage',
-     {timeout: kTestMs}, async () => {
+  it('plays on from memory, with one warning, when the browser refuses storage', {timeout: kTestMs},
+     async () => {
        const {page, ctx, messages} = await open('?trace', {
          beforeLoad: (p) => p.evaluateOnNewDocument(() => {
-           Object.defineProperty(window, 'indexedDB', {
-             get() {
-               throw new DOMException('storage is off', 'SecurityError');
-             }
-           });
+           Object.defineProperty(
+               window, 'indexedDB',
+               {get() { throw new DOMException('storage is off', 'SecurityError'); }});
          })
        });
        const title = await lastFrame(page);
        const first = furLabel(title);
-       await page.mouse.click(W * 0.75, (first.rect[1] + first.rect[3] / 2) * (W / title.screen[0]));
-       await waitFrame(page, (name) => window.purrwagon.lastFrame().gui.some(
-                                 (g) => g.op === 'label' && g.rect[1] === name.rect[1] &&
-                                        !g.text.startsWith('<') && g.text !== name.text),
-                       10000, first);
+       await page.mouse.click(
+           W * 0.75, (first.rect[1] + first.rect[3] / 2) * (W / title.screen[0]));
+       await waitFrame(
+           page,
+           (name) => window.purrwagon.lastFrame().gui.some(
+               (g) => g.op === 'label' && g.rect[1] === name.rect[1] && !g.text.startsWith('<') &&
+                   g.text !== name.text),
+           10000, first);
        await sleep(500);
        const warnings = messages.filter((m) => /saved data/.test(m));
        assert.equal(warnings.length, 1, messages.join('\n'));
@@ -185,8 +189,8 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
     const {page, ctx} = await open('?scene=2&trace');
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
-      Object.defineProperty(document, 'visibilityState',
-                            {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+      Object.defineProperty(
+          document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
     await sleep(500);
@@ -200,32 +204,32 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
     await setHidden(false);
     await sleep(1000);
     const c = await lastFrame(page);
-    assert.ok(c.t > b.t && c.t - b.t < 1.5, 'game time goes on from where it stopped: ' +
-              b.t + ' → ' + c.t);
+    assert.ok(
+        c.t > b.t && c.t - b.t < 1.5,
+        'game time goes on from where it stopped: ' + b.t + ' → ' + c.t);
     await ctx.close();
   });
 
   // Last but one: it stops the server.
-  it('starts and plays with the network off after the first load', {timeout: kTestMs},
-     async () => {
-       const {page, ctx} = await open('?trace');
-       await page.waitForFunction(async () => {
-         const reg = await navigator.serviceWorker.ready;
-         const names = await caches.keys();
-         return reg.active && names.some((n) => n.startsWith('purrwagon-'));
-       }, {timeout: 20000});
-       await page.setOfflineMode(true);
-       server.close();  // nothing to fall back on
-       server = null;
-       await page.reload();
-       await waitReady(page);
-       const a = await lastFrame(page);
-       await sleep(1000);
-       const b = await lastFrame(page);
-       assert.equal(b.scene.index, 1);
-       assert.ok(b.frame > a.frame, 'frames go on offline');
-       await ctx.close();
-     });
+  it('starts and plays with the network off after the first load', {timeout: kTestMs}, async () => {
+    const {page, ctx} = await open('?trace');
+    await page.waitForFunction(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      return reg.active && names.some((n) => n.startsWith('purrwagon-'));
+    }, {timeout: 20000});
+    await page.setOfflineMode(true);
+    server.close();  // nothing to fall back on
+    server = null;
+    await page.reload();
+    await waitReady(page);
+    const a = await lastFrame(page);
+    await sleep(1000);
+    const b = await lastFrame(page);
+    assert.equal(b.scene.index, 1);
+    assert.ok(b.frame > a.frame, 'frames go on offline');
+    await ctx.close();
+  });
 
   it('writes no error to the console', () => {
     assert.deepEqual(consoleErrors, []);

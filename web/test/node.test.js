@@ -9,9 +9,10 @@ const path = require('path');
 const game = path.resolve(process.env.SITE || 'build-web/site', 'purrwagon.js');
 
 function play(flags) {
-  const run = spawnSync(process.execPath, [game, '--headless', '--scene', '2', '--seconds', '62',
-                                           '--trace', '-', ...flags],
-                        {encoding: 'utf8', maxBuffer: 1 << 30, timeout: 120000});
+  const run = spawnSync(
+      process.execPath,
+      [game, '--headless', '--scene', '2', '--seconds', '62', '--trace', '-', ...flags],
+      {encoding: 'utf8', maxBuffer: 1 << 30, timeout: 120000});
   assert.equal(run.status, 0, 'exit status; stderr: ' + run.stderr);
   const frames = run.stdout.trim().split('\n').map((l) => JSON.parse(l));
   return {frames, last: frames[frames.length - 1]};
@@ -29,6 +30,7 @@ it('finishes the game when the clock runs out', {timeout: 120000}, () => {
   const {frames, last} = play([]);
   assert.equal(last.state['GUI_Countdown.GameOver'], true);
   assert.equal(last.state['GUI_Countdown.ShowGameOverGUI'], true);
-  assert.ok(frames.some((f) => f.gui.some((g) => g.text === 'TAP TO PLAY AGAIN')),
-            'the game-over screen');
+  assert.ok(
+      frames.some((f) => f.gui.some((g) => g.text === 'TAP TO PLAY AGAIN')),
+      'the game-over screen');
 });

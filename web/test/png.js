@@ -36,9 +36,12 @@ function decodePng(buffer) {
       const a = i >= channels ? row[i - channels] : 0, b = prev[i];
       const c = i >= channels ? prev[i - channels] : 0;
       let v = line[i];
-      if (filter === 1) v += a;
-      else if (filter === 2) v += b;
-      else if (filter === 3) v += (a + b) >> 1;
+      if (filter === 1)
+        v += a;
+      else if (filter === 2)
+        v += b;
+      else if (filter === 3)
+        v += (a + b) >> 1;
       else if (filter === 4) {
         const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
         v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -54,7 +57,8 @@ function decodePng(buffer) {
     row.copy(prev);
   }
   return {
-    width, height,
+    width,
+    height,
     at(x, y) {
       const i = (y * width + x) * 4;
       return [out[i], out[i + 1], out[i + 2]];

@@ -11,9 +11,14 @@ const site = path.resolve(process.env.SITE || 'build-web/site');
 const W = 1280, H = 720;
 const kReadyMs = 30000;  // SwiftShader on a busy machine: generous, still bounded
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.data': 'application/octet-stream', '.png': 'image/png',
-               '.webmanifest': 'application/manifest+json'};
+const types = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json'
+};
 
 // A static server for the site on a free loopback port.
 function serve() {
@@ -27,8 +32,11 @@ function serve() {
       return;
     }
     const body = fs.readFileSync(file);
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                        'Content-Length': body.length, 'Cache-Control': 'no-cache'});
+    res.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length,
+      'Cache-Control': 'no-cache'
+    });
     res.end(body);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -38,15 +46,17 @@ function launch() {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--window-size=' + W + ',' + H],
+    args: [
+      '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--window-size=' + W + ',' + H
+    ],
   });
 }
 
 // Opens the game in a fresh profile (or `context`) and waits for its first title frame.
 // Console errors of the page go to `errors`; `beforeLoad(page)` runs before the page loads.
-async function open(browser, origin, query,
-                    {touch = false, context, errors = [], beforeLoad} = {}) {
+async function open(
+    browser, origin, query, {touch = false, context, errors = [], beforeLoad} = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   await page.setViewport({width: W, height: H, hasTouch: touch, isMobile: false});
@@ -63,8 +73,8 @@ async function open(browser, origin, query,
   return {page, ctx, messages, readyMs: Date.now() - started};
 }
 
-const waitReady = (page) => page.waitForFunction(
-    () => window.purrwagon && window.purrwagon.ready, {timeout: kReadyMs});
+const waitReady = (page) =>
+    page.waitForFunction(() => window.purrwagon && window.purrwagon.ready, {timeout: kReadyMs});
 
 const lastFrame = (page) => page.evaluate(() => window.purrwagon.lastFrame());
 
@@ -80,5 +90,16 @@ async function screenshot(page) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-module.exports = {W, H, kReadyMs, serve, launch, open, waitReady, lastFrame, waitFrame,
-                  screenshot, sleep};
+module.exports = {
+  W,
+  H,
+  kReadyMs,
+  serve,
+  launch,
+  open,
+  waitReady,
+  lastFrame,
+  waitFrame,
+  screenshot,
+  sleep
+};
