@@ -6,8 +6,13 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x720x24")
 
 FUZZ_SECONDS ?= 60
+# The browser build: make web builds build-web/site/, make web-serve serves it (HOST=0.0.0.0 to
+# reach it from a phone on the same network), make test-web runs it in headless Chromium,
+# make bench-web measures it against the native build.
+WEB_HOST ?= $(or $(HOST),127.0.0.1)
+WEB_PORT ?= 8080
 
-.PHONY: play test bench fuzz deps configure build clean
+.PHONY: play test bench fuzz deps configure build clean web web-serve test-web bench-web
 
 deps:
 	@bash scripts/install-deps
@@ -35,5 +40,19 @@ bench: deps
 fuzz: deps
 	@bash scripts/run-fuzz $(FUZZ_SECONDS)
 
+web: configure
+	@bash scripts/build-web $(BUILD)
+
+web-serve:
+	@test -f build-web/site/index.html || { echo "no site yet: run make web first" >&2; exit 1; }
+	@echo "PURRWAGON in the browser: http://$(WEB_HOST):$(WEB_PORT)/"
+	@python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST) --directory build-web/site
+
+test-web: web
+	@bash scripts/test-web
+
+bench-web: web
+	@bash scripts/bench-web $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan build-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan build-fuzz build-web

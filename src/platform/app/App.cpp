@@ -14,13 +14,14 @@
 #include "platform/app/FrameClock.hpp"
 #include "platform/app/FrameStats.hpp"
 #include "platform/app/HeadlessBackend.hpp"
+#include "platform/app/Host.hpp"
 #include "platform/app/Options.hpp"
 #include "platform/app/QuitSignal.hpp"
 #include "platform/app/ScreenshotFiles.hpp"
 #include "platform/app/SdlWindow.hpp"
 #include "platform/app/Trace.hpp"
-#include "platform/core/UserText.hpp"
 #include "platform/audio/SdlAudio.hpp"
+#include "platform/core/UserText.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
@@ -153,9 +154,11 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
   const double end = s.options.seconds;
   auto last = Clock::now();
   bool first = true;
-  while (true) {
-    if (end >= 0 && s.clock.Seconds() + kClockEpsilon >= end) break;
-    if (!s.backend->PollEvents(world) || world.QuitRequested() || QuitSignal::Received()) break;
+  int stoppedWith = 0;  // the exit status when a frame ends the run early
+  auto frame = [&] {
+    if (end >= 0 && s.clock.Seconds() + kClockEpsilon >= end) return false;
+    if (!s.backend->PollEvents(world) || world.QuitRequested() || QuitSignal::Received())
+      return false;
     float dt = s.backend->NextDeltaTime();
     world.Time().paused = s.backend->Suspended();
     FrameStart start = CaptureFrameStart(world, dt);
@@ -166,8 +169,8 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
       // The trace is the point of a traced run: without it there is nothing to go on for.
       world.Log().Error(s.trace->Error());
       s.trace.reset();
-      Finish(s, world);
-      return 1;
+      stoppedWith = 1;
+      return false;
     }
     world.Events().Clear();
     if (first && !s.options.headless) {
@@ -184,8 +187,13 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
     auto now = Clock::now();
     if (s.options.stats) s.stats.Add(std::chrono::duration<double>(now - last).count());
     last = now;
-  }
-  return Finish(s, world);
+    return true;
+  };
+  auto finish = [&] {
+    const int status = Finish(s, world);
+    return stoppedWith ? stoppedWith : status;
+  };
+  return RunFrameLoop(frame, finish, s.options.headless);
 }
 
 void WarnOfAScreenshotTooLate(const Options& o, Log& log) {
@@ -214,9 +222,8 @@ int Run(Session& s, const GameRegistration& registerGame) {
     if (s.options.width > 0) wc.width = s.options.width, wc.height = s.options.height;
     wc.fullscreen = s.options.fullscreen;
     wc.fpsCap = s.options.fpsCap;
-    auto window = std::make_unique<SdlWindow>(wc, log);
-    if (!window->Ok()) return 1;
-    s.backend = std::move(window);
+    s.backend = OpenWindow(wc, log);
+    if (!s.backend) return 1;
   }
   World::Config config;
   config.screenWidth = s.options.width > 0 ? s.options.width : 1920;

@@ -11,8 +11,9 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/core/UserText.hpp"
+#include "platform/core/CharConv.hpp"
 #include "platform/core/UniqueFd.hpp"
+#include "platform/core/UserText.hpp"
 
 namespace pw {
 
@@ -22,7 +23,7 @@ constexpr double kEpsilon = 1e-6;
 constexpr size_t kReadChunk = 64 << 10;
 
 bool Real(const std::string& s, double& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto r = FloatFromChars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/core/CharConv.hpp"
 #include "platform/core/UserText.hpp"
 
 namespace pw {
@@ -16,7 +17,7 @@ bool ParseInt(const std::string& s, long long& out) {
 }
 
 bool ParseReal(const std::string& s, double& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto r = FloatFromChars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty() && std::isfinite(out);
 }
 

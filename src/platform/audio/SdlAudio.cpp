@@ -1,10 +1,10 @@
 #include "platform/audio/SdlAudio.hpp"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <set>
 
+#include "platform/audio/QuietAlsa.hpp"
 #include "platform/core/Log.hpp"
 
 namespace pw {
@@ -82,23 +82,6 @@ class SdlVoice final : public Voice {
 
 // [SECTION] the device
 
-namespace {
-
-void Unheard(const char*, int, const char*, int, const char*, ...) {}
-
-// alsa-lib prints its own complaints on stderr while SDL probes it (a machine without a sound
-// card gets a screenful); SDL's one error, which we log, says the same. The library stays
-// loaded, SDL loads the same copy, so the handler holds.
-void QuietAlsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-  if (!alsa) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (setHandler) setHandler(&Unheard);
-}
-
-}  // namespace
-
 std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
   QuietAlsa();
   auto silent = [&](const std::string& why) {
@@ -139,24 +122,26 @@ SdlAudio::SdlAudio(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) 
       shared_->Locked([&](Mixer& m) { m.AddClip(name, clip); });
     }
   }
-  music_ = std::thread([this] { RenderMusic(); });
+  music_.emplace([this] { return RenderNextSong(); });
 }
 
 SdlAudio::~SdlAudio() {
   cancel_ = true;
-  if (music_.joinable()) music_.join();
+  music_.reset();  // joins it
   SDL_CloseAudioDevice(shared_->device);
   shared_->device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::RenderMusic() {
-  for (const auto& name : ClipNames()) {
-    if (!IsMusicClip(name)) continue;
-    auto clip = library_.Get(name, &cancel_);
-    if (!clip) return;  // shutting down
-    shared_->Locked([&](Mixer& m) { m.AddClip(name, clip); });
-  }
+bool SdlAudio::RenderNextSong() {
+  const auto& names = ClipNames();
+  while (nextSong_ < names.size() && !IsMusicClip(names[nextSong_])) ++nextSong_;
+  if (nextSong_ >= names.size()) return false;
+  const std::string& name = names[nextSong_++];
+  auto clip = library_.Get(name, &cancel_);
+  if (!clip) return false;  // shutting down
+  shared_->Locked([&](Mixer& m) { m.AddClip(name, clip); });
+  return true;
 }
 
 void SdlAudio::SetPaused(bool paused) {
@@ -176,7 +161,7 @@ int SdlAudio::OutputRate() const {
 }
 
 void SdlAudio::WaitForMusic() {
-  if (music_.joinable()) music_.join();
+  if (music_) music_->Join();
 }
 
 int SdlAudio::ActiveVoices() const {

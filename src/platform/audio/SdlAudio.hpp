@@ -1,16 +1,17 @@
 // The sound device: SDL2 audio with our own mixer in its callback. The short effects are made
-// when the device opens; the two music clips render on a background thread and start playing
+// when the device opens; the two music clips render in a background task and start playing
 // (from their beginning) as soon as they are ready.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/audio/Clips.hpp"
 #include "platform/audio/Mixer.hpp"
 #include "platform/core/Backends.hpp"
+#include "platform/core/BackgroundTask.hpp"
 
 namespace pw {
 
@@ -33,18 +34,20 @@ class SdlAudio final : public AudioBackend {
   // Voices that are sounding right now.
   int ActiveVoices() const;
 
-  // The state shared by the device callback, the voices and the music thread; it outlives the
+  // The state shared by the device callback, the voices and the music task; it outlives the
   // device if a voice does.
   struct Shared;
 
  private:
   explicit SdlAudio(std::shared_ptr<Shared> shared);
-  void RenderMusic();
+  // Renders the next music clip not rendered yet; false once none is left.
+  bool RenderNextSong();
 
   std::shared_ptr<Shared> shared_;
   ClipLibrary library_;
   std::atomic<bool> cancel_{false};
-  std::thread music_;
+  size_t nextSong_ = 0;  // index into ClipNames()
+  std::optional<BackgroundTask> music_;
 };
 
 }  // namespace pw

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <type_traits>
+
+#include "platform/core/CharConv.hpp"
 
 namespace pw {
 
@@ -49,7 +52,11 @@ void DumpNumber(T v, std::string& out) {
     return;
   }
   char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::to_chars_result r;
+  if constexpr (std::is_floating_point_v<T>)
+    r = FloatToChars(buf, buf + sizeof buf, v);
+  else
+    r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 
@@ -212,7 +219,7 @@ struct Parser {
       }
     }
     double d = 0;
-    auto r = std::from_chars(num.data(), num.data() + num.size(), d);
+    auto r = FloatFromChars(num.data(), num.data() + num.size(), d);
     if (r.ec != std::errc()) return Fail("bad number");
     out = Json(d);
     return true;

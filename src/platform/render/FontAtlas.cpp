@@ -1,12 +1,10 @@
 #include "platform/render/FontAtlas.hpp"
 
-#include <fontconfig/fontconfig.h>
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -242,34 +240,6 @@ std::vector<GlyphQuad> LayoutText(const FontAtlas& atlas, std::string_view text,
 
 FontLibrary::FontLibrary(Log* log) : log_(log) {}
 FontLibrary::~FontLibrary() = default;
-
-std::string FontLibrary::FindFontFile(const std::string& pattern) {
-  if (!FcInit()) return {};
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-  if (!pat) return {};
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
-  std::string file;
-  if (match) {
-    auto lower = [](std::string s) {
-      for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return s;
-    };
-    std::string wanted = lower(pattern.substr(0, pattern.find(':')));
-    FcChar8* fam = nullptr;
-    bool sameFamily = false;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
-      sameFamily = sameFamily || lower(reinterpret_cast<char*>(fam)) == wanted;
-    FcChar8* path = nullptr;
-    if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-      file = reinterpret_cast<char*>(path);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pat);
-  return file;
-}
 
 std::shared_ptr<FontFace> FontLibrary::Face(const std::string& font) {
   auto it = faces_.find(font);

@@ -120,20 +120,17 @@ GLuint TextureCache::Atlas(const FontAtlas& atlas) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-               atlas.Coverage().data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // Sampled like any RGBA texture: white ink whose alpha is the coverage. (Swizzling a one-channel
+  // texture would save memory, but WebGL 2 has no texture swizzle.)
+  const auto& coverage = atlas.Coverage();
+  std::vector<uint8_t> ink(coverage.size() * 4, 255);
+  for (size_t i = 0; i < coverage.size(); ++i) ink[i * 4 + 3] = coverage[i];
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.Width(), atlas.Height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, ink.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // Sampled like an RGBA texture: white ink whose alpha is the coverage.
-  GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
   atlases_[atlas.Id()] = id;
   return id;
 }

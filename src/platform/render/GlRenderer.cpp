@@ -1,11 +1,11 @@
 #include "platform/render/GlRenderer.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/core/BackgroundTask.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/GlGui.hpp"
@@ -43,11 +43,7 @@ struct GlRenderer::Impl {
 
   void ReportSaves() {
     // Writers that have finished are joined here, so a long session does not pile them up.
-    std::erase_if(writers, [](Writer& w) {
-      if (!w.done->load()) return false;
-      w.thread.join();
-      return true;
-    });
+    std::erase_if(writers, [](const BackgroundTask& w) { return w.Done(); });
     std::vector<Saved> done;
     {
       std::lock_guard lock(mutex);
@@ -70,11 +66,7 @@ struct GlRenderer::Impl {
   gl::Stats stats;
   RenderStats last;
   std::mutex mutex;
-  struct Writer {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::vector<Writer> writers;
+  std::vector<BackgroundTask> writers;
   struct Saved {
     std::string path;
     bool ok;
@@ -234,22 +226,20 @@ Image GlRenderer::Capture(World& world, int width, int height, int scale) {
 }
 
 void GlRenderer::SavePngAsync(Image image, UniqueFd file, std::string path) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread t(
-      [impl = impl_.get(), image = std::move(image), file = std::move(file), path, done]() mutable {
-        std::string error;
-        bool ok = WritePngFile(image, std::move(file), &error);
-        std::lock_guard lock(impl->mutex);
-        impl->finished.push_back({path, ok, error});
-        impl->anyFailed = impl->anyFailed || !ok;
-        *done = true;
-      });
-  impl_->writers.push_back({std::move(t), std::move(done)});
+  // A step function is copied around, so the file it owns is shared with it.
+  auto fd = std::make_shared<UniqueFd>(std::move(file));
+  impl_->writers.emplace_back([impl = impl_.get(), image = std::move(image), fd, path]() {
+    std::string error;
+    bool ok = WritePngFile(image, std::move(*fd), &error);
+    std::lock_guard lock(impl->mutex);
+    impl->finished.push_back({path, ok, error});
+    impl->anyFailed = impl->anyFailed || !ok;
+    return false;
+  });
 }
 
 bool GlRenderer::WaitForSaves() {
-  for (auto& w : impl_->writers) w.thread.join();
-  impl_->writers.clear();
+  impl_->writers.clear();  // joins them
   impl_->ReportSaves();
   bool ok = !impl_->anyFailed;
   impl_->anyFailed = false;

@@ -2,6 +2,7 @@
 // helper textures. Shapes are painted as signed distance fields, so edges are anti-aliased.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gui/OverlayLook.hpp"
 #include "platform/render/Noise.hpp"
@@ -153,25 +154,29 @@ Image CloseIcon() {
   return img;
 }
 
-Image AppIcon() {
-  const float s = 64;
-  Image img(64, 64);
-  Fill(img, RoundRect(s / 2, s / 2, s / 2 - 1, s / 2 - 1, 12), [&](float, float y) {
-    return Mix(Color{0.16f, 0.1f, 0.36f, 1}, Color{0.05f, 0.04f, 0.14f, 1}, y / s);
+}  // namespace
+
+// Drawn on a 64-unit grid, scaled to the size asked for.
+Image AppIcon(int size) {
+  const float s = 64, k = static_cast<float>(size) / s;
+  auto scaled = [k](Sdf shape) {
+    return Sdf([shape = std::move(shape), k](float x, float y) { return shape(x / k, y / k) * k; });
+  };
+  Image img(size, size);
+  Fill(img, scaled(RoundRect(s / 2, s / 2, s / 2 - 1, s / 2 - 1, 12)), [&](float, float y) {
+    return Mix(Color{0.16f, 0.1f, 0.36f, 1}, Color{0.05f, 0.04f, 0.14f, 1}, y / (s * k));
   });
   Color fur{1.0f, 0.78f, 0.15f, 1};
   Sdf ears = Union(Triangle({13, 26}, {17, 7}, {29, 17}), Triangle({51, 26}, {47, 7}, {35, 17}));
-  Fill(img, Union(Circle(32, 36, 19), ears), fur);
-  Fill(img, Triangle({17, 22}, {18.5f, 12}, {25, 18}), Color{1, 0.55f, 0.65f, 1});
-  Fill(img, Triangle({47, 22}, {45.5f, 12}, {39, 18}), Color{1, 0.55f, 0.65f, 1});
+  Fill(img, scaled(Union(Circle(32, 36, 19), ears)), fur);
+  Fill(img, scaled(Triangle({17, 22}, {18.5f, 12}, {25, 18})), Color{1, 0.55f, 0.65f, 1});
+  Fill(img, scaled(Triangle({47, 22}, {45.5f, 12}, {39, 18})), Color{1, 0.55f, 0.65f, 1});
   Color eye{0.1f, 0.08f, 0.15f, 1};
-  Fill(img, RoundRect(24, 34, 3, 5, 3), eye);
-  Fill(img, RoundRect(40, 34, 3, 5, 3), eye);
-  Fill(img, Triangle({29, 41}, {35, 41}, {32, 45}), Color{0.95f, 0.4f, 0.5f, 1});
+  Fill(img, scaled(RoundRect(24, 34, 3, 5, 3)), eye);
+  Fill(img, scaled(RoundRect(40, 34, 3, 5, 3)), eye);
+  Fill(img, scaled(Triangle({29, 41}, {35, 41}, {32, 45})), Color{0.95f, 0.4f, 0.5f, 1});
   return img;
 }
-
-}  // namespace
 
 Image Grass(int size) {
   Image img(size, size);
@@ -250,7 +255,7 @@ Image Gui(const std::string& name) {
   if (name == "arrow_left") return ArrowIcon(180);
   if (name == "arrow_up") return ArrowIcon(270);
   if (name == "camera") return CameraIcon();
-  if (name == "icon") return AppIcon();
+  if (name == "icon") return AppIcon(64);
   return {};
 }
 

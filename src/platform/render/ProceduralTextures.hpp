@@ -26,6 +26,8 @@ Image Track(int size = 128);
 // "ui_close" (a round close button) and "ui_disc" (the same disc without the cross). Empty image
 // for any other name.
 Image Gui(const std::string& name);
+// The application icon at size × size pixels (Gui("icon") is the 64-pixel one).
+Image AppIcon(int size);
 
 // Renderer helpers: "white" (1 × 1), "panel" (a rounded panel for 9-slicing), "blob" (a soft
 // round shadow), "glow" (a soft round light for additive sprites and stars).

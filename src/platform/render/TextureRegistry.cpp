@@ -28,7 +28,7 @@ TextureRegistry::~TextureRegistry() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  for (auto& w : workers_) w.join();
+  workers_.clear();  // joins them
 }
 
 const Image* TextureRegistry::Find(const std::string& name) {
@@ -69,12 +69,13 @@ void TextureRegistry::Prebuild(int threads) {
   });
   auto cursor = std::make_shared<std::atomic<size_t>>(0);
   for (int t = 0; t < threads; ++t)
-    workers_.emplace_back([this, next, cursor] {
-      for (size_t i = (*cursor)++; i < next->size(); i = (*cursor)++) {
-        std::unique_lock lock(mutex_);
-        if (stopping_) return;
-        BuildOrWait((*next)[i], lock);
-      }
+    workers_.emplace_back([this, next, cursor] {  // one texture a step
+      const size_t i = (*cursor)++;
+      if (i >= next->size()) return false;
+      std::unique_lock lock(mutex_);
+      if (stopping_) return false;
+      BuildOrWait((*next)[i], lock);
+      return true;
     });
 }
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/core/BackgroundTask.hpp"
 #include "platform/render/Image.hpp"
 
 namespace pw {
@@ -33,7 +33,7 @@ class TextureRegistry {
   void Add(const std::string& name, Image image);
   // Every known name, sorted.
   std::vector<std::string> Names() const;
-  // Builds every texture not built yet on `threads` background threads, so that the first
+  // Builds every texture not built yet in `threads` background tasks, so that the first
   // frames find them ready; returns at once. Find waits for a texture a worker is building
   // rather than building it twice.
   void Prebuild(int threads);
@@ -50,7 +50,7 @@ class TextureRegistry {
   mutable std::mutex mutex_;
   std::condition_variable built_;
   std::map<std::string, Entry> entries_;
-  std::vector<std::thread> workers_;
+  std::vector<BackgroundTask> workers_;
   bool stopping_ = false;
 };
 

@@ -244,6 +244,33 @@ TEST(GuiTextures, TheOverlayPanelIsOpaqueInsideItsRoundedCornersAndHasItsAspect)
       ASSERT_EQ(panel.At(x, y).a, 1.0f) << x << "," << y;
 }
 
+// The browser's home-screen icons are the window icon drawn larger, not a blurred enlargement.
+TEST(GuiTextures, TheAppIconIsTheSamePictureAtEverySize) {
+  TextureRegistry r;
+  const Image& small = *r.Find("icon");
+  EXPECT_EQ(textures::AppIcon(64).Hash(), small.Hash());
+  for (int size : {192, 512}) {
+    const Image big = textures::AppIcon(size);
+    ASSERT_EQ(big.width, size);
+    ASSERT_EQ(big.height, size);
+    float diff = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const int bx = (x * size + size / 2) / 64, by = (y * size + size / 2) / 64;
+        diff += std::fabs(Lum(small, x, y) - Lum(big, bx, by));
+      }
+    EXPECT_LT(diff / (64 * 64), 0.05f) << size;
+    EXPECT_EQ(big.At(0, 0).a, 0) << "rounded corners at " << size;
+    // Edges stay sharp: the anti-aliased rim is about a pixel wide at any size.
+    int soft = 0;
+    for (int x = 0; x < size; ++x) {
+      const float a = big.At(x, size / 2).a;
+      soft += a > 0.05f && a < 0.95f;
+    }
+    EXPECT_LE(soft, 6) << size;
+  }
+}
+
 }  // namespace
 }  // namespace pw
 

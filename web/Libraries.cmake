@@ -1,0 +1,34 @@
+# The browser build's libraries: SDL2, Bullet, SQLite and stb compiled to wasm by
+# scripts/build-web-deps into PW_WEB_DEPS, under the target names the desktop build uses, so
+# that the modules link the same way in both homes. The GL functions come with emscripten
+# (WebGL 2); the desktop's GL header declares them.
+set(PW_WEB_DEPS "" CACHE PATH "Prefix holding the wasm builds of the libraries")
+if(NOT EXISTS "${PW_WEB_DEPS}/.done")
+  message(FATAL_ERROR "PW_WEB_DEPS (${PW_WEB_DEPS}) holds no finished library build: run make web")
+endif()
+
+function(pw_web_library name)
+  cmake_parse_arguments(L "" "" "LIBS;INCLUDES;OPTIONS" ${ARGN})
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  set(libs)
+  foreach(l ${L_LIBS})
+    list(APPEND libs ${PW_WEB_DEPS}/lib/lib${l}.a)
+  endforeach()
+  set_target_properties(${name} PROPERTIES INTERFACE_LINK_LIBRARIES "${libs};${L_OPTIONS}"
+                                           INTERFACE_INCLUDE_DIRECTORIES "${L_INCLUDES}")
+endfunction()
+
+pw_web_library(SQLite::SQLite3 LIBS sqlite3 INCLUDES ${PW_WEB_DEPS}/include)
+pw_web_library(PkgConfig::BULLET LIBS BulletDynamics BulletCollision LinearMath
+               INCLUDES ${PW_WEB_DEPS}/include/bullet)
+pw_web_library(PkgConfig::SDL2 LIBS SDL2 INCLUDES ${PW_WEB_DEPS}/include/SDL2)
+pw_web_library(stb LIBS stb INCLUDES ${PW_WEB_DEPS}/include)
+pw_web_library(OpenGL::GL INCLUDES ${PW_WEB_DEPS}/include OPTIONS -sMIN_WEBGL_VERSION=2
+               -sMAX_WEBGL_VERSION=2)
+# No threads in the browser build, and no fontconfig: the fonts come in the data package.
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED GLOBAL)
+
+# clang 14 with this libc++ finds the coroutine types in std::experimental only (see
+# platform/core/Coroutine.hpp) and says so at every coroutine.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
