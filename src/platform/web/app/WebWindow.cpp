@@ -49,8 +49,8 @@ float WebWindow::NextDeltaTime() {
   return std::clamp(dt, 0.0f, kLongestFrameSeconds);
 }
 
-bool WebWindow::Screenshot(const std::string& path, int scale) {
-  return window_->Screenshot(path, scale);
+bool WebWindow::Screenshot(UniqueFd file, const std::string& path, int scale) {
+  return window_->Screenshot(std::move(file), path, scale);
 }
 
 }  // namespace pw

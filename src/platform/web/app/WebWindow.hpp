@@ -21,7 +21,10 @@ class WebWindow final : public Backend {
   void Present(World& world) override;
   float NextDeltaTime() override;
   bool Suspended() const override { return hidden_; }
-  bool Screenshot(const std::string& path, int scale) override;
+  bool CanCapture() const override { return window_->CanCapture(); }
+  bool Screenshot(UniqueFd file, const std::string& path, int scale) override;
+  void SetFullscreen(bool on) override { window_->SetFullscreen(on); }
+  bool Fullscreen() const override { return window_->Fullscreen(); }
 
  private:
   std::unique_ptr<SdlWindow> window_;
