@@ -31,6 +31,15 @@ const furLabel = (frame) => frame.gui.find(
     (g) => g.op === 'label' && g.rect[1] > frame.screen[1] * 0.8 &&
         g.rect[1] < frame.screen[1] * 0.9 && !g.text.startsWith('<'));
 
+// Where a click browses to the next fur: the right half of the fur bar as drawn (page pixels).
+function nextFurPoint(frame) {
+  const bar = frame.gui.find((g) => g.op === 'texture' && g.texture === 'furbar');
+  assert.ok(bar, 'the fur bar is on the title');
+  const [x, y, w, h] = bar.rect;
+  const scale = W / frame.screen[0];
+  return {x: (x + w * 0.75) * scale, y: (y + h / 2) * scale};
+}
+
 // [SECTION] the cases
 
 describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
@@ -140,9 +149,8 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
     const title = await lastFrame(page);
     const first = furLabel(title);
     assert.ok(first, 'the fur name is on the title');
-    // The right half of the fur bar is "next fur".
-    const scale = W / title.screen[0];
-    await page.mouse.click(W * 0.75, (first.rect[1] + first.rect[3] / 2) * scale);
+    const next = nextFurPoint(title);
+    await page.mouse.click(next.x, next.y);
     const changed = await waitFrame(page, (name) => {
       const f = window.purrwagon.lastFrame();
       return f &&
@@ -170,8 +178,8 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
        });
        const title = await lastFrame(page);
        const first = furLabel(title);
-       await page.mouse.click(
-           W * 0.75, (first.rect[1] + first.rect[3] / 2) * (W / title.screen[0]));
+       const next = nextFurPoint(title);
+       await page.mouse.click(next.x, next.y);
        await waitFrame(
            page,
            (name) => window.purrwagon.lastFrame().gui.some(
@@ -185,28 +193,43 @@ describe('the game in headless Chromium', {timeout: 6 * kTestMs}, () => {
        await ctx.close();
      });
 
+  // As when the window loses its focus on the desktop: the game stops, and the player comes
+  // back to the pause screen and resumes when ready, not to a game already running. The page is
+  // hidden for real, by another tab in front: the browser then runs no frames for it at all.
   it('pauses the game while the page is hidden', {timeout: kTestMs}, async () => {
     const {page, ctx} = await open('?scene=2&trace');
-    const setHidden = (hidden) => page.evaluate((h) => {
-      Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
-      Object.defineProperty(
-          document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
-    await sleep(500);
-    await setHidden(true);
-    await sleep(300);
+    const visibility = () => page.evaluate(() => document.visibilityState);
+    await waitFrame(page, () => window.purrwagon.lastFrame().t > 0.3);
     const a = await lastFrame(page);
+    const other = await ctx.newPage();
+    await other.bringToFront();
+    assert.equal(await visibility(), 'hidden');
     await sleep(1000);
     const b = await lastFrame(page);
-    assert.ok(b.frame > a.frame, 'the page still draws');
-    assert.equal(b.t, a.t, 'no game time passes while hidden');
-    await setHidden(false);
+    assert.ok(b.t - a.t < 0.25, 'no game time passes while hidden: ' + a.t + ' → ' + b.t);
+    await page.bringToFront();
+    assert.equal(await visibility(), 'visible');
+    await sleep(1000);
+    const shown = await lastFrame(page);
+    assert.ok(shown.frame > b.frame, 'the page draws again');
+    assert.equal(shown.state['GUI_Pause.ShowPauseGUI'], true, 'the pause screen is up');
+    // A frame's t is the game time it started at: the last one before hiding still adds its dt.
+    assert.ok(
+        shown.t <= b.t + b.dt + 1e-4,
+        'game time stopped where the page was hidden: ' + b.t + ' → ' + shown.t);
+    await sleep(500);
+    const waiting = await lastFrame(page);
+    assert.ok(waiting.frame > shown.frame, 'the pause screen is drawn on');
+    assert.equal(waiting.t, shown.t, 'no game time passes before the player resumes');
+    const resume = centreOf(shown, (g) => g.op === 'label' && g.text === 'RESUME');
+    assert.ok(resume, 'RESUME is on the pause screen');
+    await page.mouse.click(resume.x, resume.y);
     await sleep(1000);
     const c = await lastFrame(page);
+    assert.equal(c.state['GUI_Pause.ShowPauseGUI'], false, 'the pause screen is gone');
     assert.ok(
-        c.t > b.t && c.t - b.t < 1.5,
-        'game time goes on from where it stopped: ' + b.t + ' → ' + c.t);
+        c.t > waiting.t && c.t - waiting.t < 1.5,
+        'game time goes on from where it stopped: ' + waiting.t + ' → ' + c.t);
     await ctx.close();
   });
 

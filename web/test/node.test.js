@@ -30,7 +30,9 @@ it('finishes the game when the clock runs out', {timeout: 120000}, () => {
   const {frames, last} = play([]);
   assert.equal(last.state['GUI_Countdown.GameOver'], true);
   assert.equal(last.state['GUI_Countdown.ShowGameOverGUI'], true);
+  // Nothing was touched, so the call to play again speaks of the keyboard.
   assert.ok(
-      frames.some((f) => f.gui.some((g) => g.text === 'TAP TO PLAY AGAIN')),
+      frames.some((f) => f.gui.some((g) => g.text === 'GAME OVER')) &&
+          last.gui.some((g) => g.text === 'PRESS SPACE TO PLAY AGAIN'),
       'the game-over screen');
 });

@@ -19,12 +19,27 @@ WebWindow::WebWindow(SdlWindow::Config config, Log& log) {
   config.fpsCap = 0;   // the browser's animation frames pace the game
   config.gles = true;  // WebGL 2 is GLES 3.0
   window_ = std::make_unique<SdlWindow>(std::move(config), log);
+  emscripten_set_visibilitychange_callback(this, false, &WebWindow::OnVisibilityChange);
+}
+
+WebWindow::~WebWindow() {
+  emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+}
+
+EM_BOOL WebWindow::OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event,
+                                      void* self) {
+  if (event->hidden) static_cast<WebWindow*>(self)->wentHidden_ = true;
+  return false;  // the page's own listeners hear it too
 }
 
 bool WebWindow::PollEvents(World& world) {
   EmscriptenVisibilityChangeEvent visibility{};
-  const bool hidden = emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
-                      visibility.hidden;
+  const bool hiddenNow =
+      emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
+      visibility.hidden;
+  // A browser runs no frames for a hidden page, so the first frame after it shows again may be
+  // the first to hear of it: that frame is a hidden one, and the game pauses as it would have.
+  const bool hidden = hiddenNow || std::exchange(wentHidden_, false);
   if (hidden_ && !hidden) restartClock_ = true;  // the time away is not game time
   hidden_ = hidden;
   return window_->PollEvents(world);

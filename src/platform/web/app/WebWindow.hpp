@@ -1,9 +1,13 @@
 // WebWindow: the browser's window backend. The page's canvas, through SDL's emscripten video
 // (events, keyboard, touch, gamepads, the WebGL 2 context, and the canvas sized to the page at
 // its pixel ratio, which the page caps: an SdlWindow does all that), plus what a page needs on
-// top: the browser paces the frames (no sleeping here); a hidden page is a paused game, and its
-// clock starts afresh when it shows again; the page hears of the first frame of the game proper.
+// top: the browser paces the frames (no sleeping here); a hidden page is a suspended game, as a
+// window that lost its focus is on the desktop, even when the browser ran no frame while it was
+// hidden, and its clock starts afresh when it shows again; the page hears of the first frame of
+// the game proper.
 #pragma once
+
+#include <emscripten/html5.h>
 
 #include <memory>
 
@@ -15,6 +19,9 @@ namespace pw {
 class WebWindow final : public Backend {
  public:
   WebWindow(SdlWindow::Config config, Log& log);
+  ~WebWindow() override;
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
   bool Ok() const { return window_->Ok(); }
 
   bool PollEvents(World& world) override;
@@ -27,8 +34,12 @@ class WebWindow final : public Backend {
   bool Fullscreen() const override { return window_->Fullscreen(); }
 
  private:
+  static EM_BOOL OnVisibilityChange(int eventType, const EmscriptenVisibilityChangeEvent* event,
+                                    void* self);
+
   std::unique_ptr<SdlWindow> window_;
   bool hidden_ = false;
+  bool wentHidden_ = false;  // the page was hidden since the last frame
   bool restartClock_ = true;
   bool announced_ = false;
   double lastFrameMs_ = 0;
