@@ -6,13 +6,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/app/BuildId.hpp"
 #include "platform/app/FrameStats.hpp"
 #include "platform/app/HeadlessBackend.hpp"
 #include "platform/app/Options.hpp"
+#include "platform/app/Replay.hpp"
+#include "platform/app/ReplaySession.hpp"
 #include "platform/app/Screenshots.hpp"
 #include "platform/app/SdlWindow.hpp"
 #include "platform/app/Trace.hpp"
@@ -70,6 +74,9 @@ struct Session {
   std::vector<ScriptEvent> script;
   std::unique_ptr<Backend> backend;
   std::unique_ptr<TraceWriter> trace;
+  std::optional<Replay> replay;              // --replay: what the backend plays
+  std::unique_ptr<ReplayRecorder> recorder;  // --record
+  std::function<void(World&)> afterFrame;    // RunReplay's observer
   FrameStats stats;
   bool screenshotTaken = false;
   std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
@@ -103,9 +110,11 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
     if (!s.backend->PollEvents(world) || world.QuitRequested()) break;
     float dt = s.backend->NextDeltaTime();
     world.Time().paused = s.backend->Suspended();
+    if (s.recorder) s.recorder->RecordFrame(world, dt, world.Time().paused);
     FrameStart start = CaptureFrameStart(world, dt);
     world.Frame(dt, [&] { s.backend->Present(world); });
     if (s.trace) s.trace->Write(FrameRecord(start, world));
+    if (s.afterFrame) s.afterFrame(world);
     world.Events().Clear();
     if (first && !s.options.headless) {
       first = false;
@@ -114,23 +123,28 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
                        std::to_string(static_cast<int>(ms)) + " ms");
     }
     if (afterFirstFrame) std::exchange(afterFirstFrame, nullptr)();
-    TakeScreenshots(s, world);
+    if (!s.replay) TakeScreenshots(s, world);
     auto now = Clock::now();
     s.stats.Add(std::chrono::duration<double>(now - last).count());
     last = now;
   }
   if (auto* window = dynamic_cast<SdlWindow*>(s.backend.get())) window->WaitForScreenshots();
+  if (s.recorder) s.recorder->Flush();
   if (s.options.stats) std::printf("purrwagon: %s\n", s.stats.Summary().c_str());
   return 0;
 }
 
 int Run(Session& s, const GameRegistration& registerGame) {
   Log log;
-  s.dataDir = PrepareDataDir(s.options, log);
-  Database db = Database::Open(s.dataDir, log);
+  log.SetEcho(!s.afterFrame);
+  // A re-play starts from the recorded preferences and touches no data directory.
+  if (!s.replay) s.dataDir = PrepareDataDir(s.options, log);
+  Database db = s.replay ? ReplayDatabase(s.replay->header, log) : Database::Open(s.dataDir, log);
   // Opened once the first frame is up: finding a sound device can take a tenth of a second.
   std::unique_ptr<SdlAudio> audio;
-  if (s.options.headless) {
+  if (s.replay) {
+    s.backend = std::make_unique<ReplayBackend>(std::move(s.replay->frames));
+  } else if (s.options.headless) {
     s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(s.script));
   } else {
     SdlWindow::Config wc;
@@ -155,6 +169,11 @@ int Run(Session& s, const GameRegistration& registerGame) {
   });
   InstallServices(s.options, world, db);
   registerGame(world);
+  if (!s.options.recordPath.empty()) {
+    s.recorder = std::make_unique<ReplayRecorder>();
+    if (!s.recorder->Open(s.options.recordPath, RecordedHeader(s.options, world, BuildId())))
+      return BadInput(s.recorder->Error());
+  }
   world.LoadSceneNow(s.options.scene);
   return RunFrames(s, world, [&] {
     if (s.options.headless) return;
@@ -164,6 +183,19 @@ int Run(Session& s, const GameRegistration& registerGame) {
 }
 
 }  // namespace
+
+int64_t RunReplay(Replay replay, const GameRegistration& registerGame,
+                  const std::function<void(World&)>& afterFrame) {
+  Session s;
+  if (!UseReplay(replay.header, BuildId(), CountScenes(registerGame), s.options).empty()) return -1;
+  s.replay = std::move(replay);
+  int64_t frames = 0;
+  s.afterFrame = [&](World& world) {
+    ++frames;
+    afterFrame(world);
+  };
+  return Run(s, registerGame) == 0 ? frames : -1;
+}
 
 int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -176,8 +208,16 @@ int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
     return 0;
   }
   if (s.options.version) {
-    std::printf("purrwagon %s\n", kVersion);
+    std::printf("purrwagon %s build %s\n", kVersion, BuildId());
     return 0;
+  }
+  if (!s.options.replayPath.empty()) {
+    ReplayParse p = LoadReplay(s.options.replayPath);
+    if (!p.error.empty()) return BadInput(p.error);
+    if (std::string e = UseReplay(p.replay.header, BuildId(), CountScenes(registerGame), s.options);
+        !e.empty())
+      return BadInput("--replay: " + e);
+    s.replay = std::move(p.replay);
   }
   std::vector<ScriptEvent> script;
   if (!s.options.inputScript.empty() && !s.options.headless)

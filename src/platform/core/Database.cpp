@@ -290,6 +290,13 @@ void Prefs::SetInt(const std::string& key, int value) {
   if (listener_) listener_(key, value);
 }
 
+std::vector<std::pair<std::string, int>> Prefs::All() const {
+  std::vector<std::pair<std::string, int>> out;
+  auto s = db_->Prepare("SELECT key, value FROM prefs ORDER BY key");
+  while (s.Step()) out.emplace_back(s.ColumnText(0), static_cast<int>(s.ColumnInt(1)));
+  return out;
+}
+
 void Prefs::DeleteKey(const std::string& key) {
   auto s = db_->Prepare("DELETE FROM prefs WHERE key = ?1");
   if (!s.Bind(1, key).Run()) {

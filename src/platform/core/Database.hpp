@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,6 +75,8 @@ class Prefs {
   void SetInt(const std::string& key, int value);
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
+  // Every stored key and value, by key (a replay starts from them).
+  std::vector<std::pair<std::string, int>> All() const;
   // Called after every write (the trace records "prefs" events).
   void SetListener(std::function<void(const std::string&, int)> listener) {
     listener_ = std::move(listener);

@@ -114,6 +114,22 @@ class Input {
     consumed_ = true;
   }
   bool AnyKeyDown() const;
+
+  // [SECTION] what a replay records: the raw events waiting for the next BeginFrame
+  struct RawKey {
+    Key key;
+    bool down;
+  };
+  struct RawTouch {
+    enum Kind { Down, Move, Up } kind;
+    int id;
+    float x, y;
+  };
+  const std::vector<RawKey>& PendingKeys() const { return rawKeys_; }
+  const std::vector<RawTouch>& PendingTouches() const { return rawTouches_; }
+  float ExternalAxis(const std::string& axis) const {
+    return axis == "Horizontal" ? externalH_ : axis == "Vertical" ? externalV_ : 0.0f;
+  }
   // Hides this frame's keys, touches and pointer from the game: a platform overlay (an advert,
   // the leaderboard) had them, including the press that closed it.
   void HideFromGame() {
@@ -123,15 +139,6 @@ class Input {
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
-  struct RawTouch {
-    enum Kind { Down, Move, Up } kind;
-    int id;
-    float x, y;
-  };
-  struct RawKey {
-    Key key;
-    bool down;
-  };
   std::vector<RawKey> rawKeys_;
   std::vector<RawTouch> rawTouches_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
