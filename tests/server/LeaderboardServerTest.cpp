@@ -12,6 +12,9 @@
 #include "ServerFixture.hpp"
 #include "Tokens.hpp"
 #include "platform/app/BuildId.hpp"
+#include "platform/core/World.hpp"
+#include "platform/services/HttpClient.hpp"
+#include "platform/services/OnlineGamesService.hpp"
 #include "scenes/GameConfig.hpp"
 
 namespace pws::testing {
@@ -472,6 +475,171 @@ TEST_F(LeaderboardServerTest, SubmitsAreRateLimitedAndAFullQueueAnswers503) {
   Reply limited = c.Call("POST", "/v1/runs", body, token);
   EXPECT_EQ(limited.status, 429) << limited.body;
   EXPECT_FALSE(limited.retryAfter.empty());
+}
+
+}  // namespace
+}  // namespace pws::testing
+
+// [SECTION] the game against the server
+
+namespace pws::testing {
+namespace {
+
+std::vector<json> GamesEvents(const fs::path& trace) {
+  std::vector<json> out;
+  std::istringstream in(Slurp(trace));
+  for (std::string line; std::getline(in, line);) {
+    json frame = json::parse(line, nullptr, false);
+    for (const auto& e : frame["events"])
+      if (e["type"] == "games") out.push_back(e);
+  }
+  return out;
+}
+
+std::string Url(int port) {
+  return "http://127.0.0.1:" + std::to_string(port);
+}
+
+const json* Find(const std::vector<json>& events, const std::string& action) {
+  for (const auto& e : events)
+    if (e["action"] == action) return &e;
+  return nullptr;
+}
+
+class GameAgainstServerTest : public LeaderboardServerTest {
+ protected:
+  // A game by the autopilot that ends at 60 s with 41 points; the session goes on a little
+  // while, for the report's answer.
+  std::vector<json> Play(const std::string& url, const fs::path& data, const std::string& player) {
+    fs::path trace = dir_ / (player + ".jsonl");
+    Shell(std::string(PW_BINARY) + " --headless --scene 2 --demo --fps 10 --seed 1 --seconds 90" +
+          " --player " + player + " --server " + url + " --data-dir " + data.string() +
+          " --trace " + trace.string());
+    return GamesEvents(trace);
+  }
+  bool Listed(const std::string& name, long long score) {
+    for (int i = 0; i < 200; ++i) {
+      Reply top = api().Call("GET", "/v1/boards/" + kBoard + "/top?limit=100");
+      for (const auto& e : top.j["entries"])
+        if (e["name"] == name && e["score"] == score) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST_F(GameAgainstServerTest, AFinishedGameReportsItsScoreWithItsReplay) {
+  auto events = Play(Url(server_->Port()), dir_ / "online", "gamer");
+  const json* report = Find(events, "report_result");
+  ASSERT_TRUE(report) << "no report";
+  EXPECT_EQ((*report)["success"], true);
+  EXPECT_TRUE(Listed("gamer", 41)) << "the re-played run is on the board";
+  EXPECT_EQ(fs::status(dir_ / "online" / "online-key").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(GameAgainstServerTest, WithTheServerDownTheScoreWaitsAndGoesOutAfterARestart) {
+  fs::path data = dir_ / "offline";
+  auto own = std::make_unique<ServerProcess>(pg_->Url(), dir_ / "key", std::vector<std::string>{});
+  const int port = own->Port();
+  // Signed up while the server is there; it is gone by the end of the game.
+  Shell(std::string(PW_BINARY) + " --headless --seconds 1 --player waiter --server " + Url(port) +
+        " --data-dir " + data.string());
+  own->Stop();
+  auto events = Play(Url(port), data, "waiter");
+  const json* report = Find(events, "report_result");
+  ASSERT_TRUE(report);
+  EXPECT_EQ((*report)["success"], false);
+  EXPECT_EQ((*report)["offline"], true);
+  EXPECT_EQ((*report)["queued"], 1);
+  EXPECT_NE(Slurp(data / "online-queue.jsonl"), "");
+
+  own = std::make_unique<ServerProcess>(pg_->Url(), dir_ / "key", std::vector<std::string>{}, port);
+  ASSERT_TRUE(own->Up());
+  Shell(std::string(PW_BINARY) + " --headless --seconds 2 --player waiter --server " + Url(port) +
+        " --data-dir " + data.string());
+  EXPECT_EQ(Slurp(data / "online-queue.jsonl"), "");
+  EXPECT_TRUE(Listed("waiter", 41));
+}
+
+// The leaderboard screen of a world of its own: the online board, or the local one offline.
+class OnlineScreenTest : public LeaderboardServerTest {
+ protected:
+  void Open(const std::string& url, const std::string& name) {
+    log.SetEcho(false);
+    db = std::make_unique<pw::Database>(pw::Database::InMemory(log));
+    world = std::make_unique<pw::World>(pw::World::Config{}, *db, log);
+    pw::OnlineGamesService::Config c;
+    c.url = url;
+    c.playerName = name;
+    c.build = pw::BuildId();
+    c.replay = [] { return std::string(); };
+    auto service =
+        std::make_unique<pw::OnlineGamesService>(*world, *db, c, pw::MakeHttpClient(url));
+    games = service.get();
+    world->SetGames(std::move(service));
+  }
+  // Runs frames until the service has answered `action`.
+  json FramesUntil(const std::string& action) {
+    for (int i = 0; i < 2000; ++i) {
+      world->Frame(1.0f / 60);
+      for (const auto& e : world->Events().Events())
+        if (e["type"].AsString() == "games" && e["action"].AsString() == action)
+          return json::parse(e.Dump());
+      world->Events().Clear();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return {};
+  }
+  pw::Log log;
+  std::unique_ptr<pw::Database> db;
+  std::unique_ptr<pw::World> world;
+  pw::OnlineGamesService* games = nullptr;
+};
+
+TEST_F(OnlineScreenTest, TheOnlineBoardShowsTheTopTenAndTheOwnRankBelowThem) {
+  const std::string name = "viewer" + std::to_string(getpid());
+  Open(Url(server_->Port()), name);
+  games->Authenticate(nullptr);
+  ASSERT_EQ(FramesUntil("signin_result")["success"], true);
+  long long me = db_->Run("me", "SELECT id FROM players WHERE name = $1", {name}).Int(0, 0);
+  for (int i = 0; i < 11; ++i) {
+    Player p = NewPlayer("high" + std::to_string(i));
+    db_->Run("seed", "INSERT INTO bests(board, player_id, score, run_id) VALUES ($1, $2, $3, $4)",
+             {kBoard, std::to_string(p.id), "1000000", std::to_string(2000000 + i)});
+  }
+  db_->Run("seed", "INSERT INTO bests(board, player_id, score, run_id) VALUES ($1, $2, $3, $4)",
+           {kBoard, std::to_string(me), "1", "3000000"});
+
+  games->ShowLeaderboard(kBoard);
+  json shown = FramesUntil("show_result");
+  EXPECT_EQ(shown["online"], true);
+  const pw::LeaderboardTable& t = games->Screen().Table();
+  EXPECT_EQ(t.top.size(), 10u);
+  ASSERT_TRUE(t.hasPlayer);
+  EXPECT_EQ(t.player.playerId, std::to_string(me));
+  EXPECT_GT(t.player.rank, 11);
+  EXPECT_EQ(games->Screen().Status(), "");
+  world->Frame(1.0f / 60);
+  bool highlighted = false;
+  for (const auto& cmd : world->LastGui().DrawList()) {
+    json c = json::parse(cmd.ToJson().Dump());
+    highlighted |= c["text"] == name &&
+                   c["color"] == json::parse(pw::Json(pw::LeaderboardScreen::kOwnRowColor).Dump());
+  }
+  EXPECT_TRUE(highlighted) << "the own row, below the top ten, in the own colour";
+}
+
+TEST_F(OnlineScreenTest, OfflineTheScreenSaysSoAndShowsTheLocalBoard) {
+  Open("http://127.0.0.1:" + std::to_string(FreePort()), "loner");
+  games->ReportScore(17, kBoard, nullptr);
+  EXPECT_EQ(FramesUntil("report_result")["queued"], 1);
+  games->ShowLeaderboard(kBoard);
+  EXPECT_EQ(FramesUntil("show_result")["online"], false);
+  EXPECT_EQ(games->Screen().Status(), "OFFLINE");
+  ASSERT_EQ(games->Screen().Table().top.size(), 1u);
+  EXPECT_EQ(games->Screen().Table().top[0].best, 17);
+  EXPECT_TRUE(games->Offline());
 }
 
 }  // namespace

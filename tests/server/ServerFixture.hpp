@@ -102,8 +102,10 @@ class LocalPostgres {
 // The real purrwagon-server, stopped (SIGTERM) when this goes.
 class ServerProcess {
  public:
-  ServerProcess(const std::string& db, const fs::path& keyFile, std::vector<std::string> flags) {
-    port_ = FreePort();
+  // port 0: a free one.
+  ServerProcess(const std::string& db, const fs::path& keyFile, std::vector<std::string> flags,
+                int port = 0) {
+    port_ = port ? port : FreePort();
     std::vector<std::string> args = {
         PW_SERVER_BINARY,     "--listen",      "127.0.0.1:" + std::to_string(port_), "--db", db,
         "--signing-key-file", keyFile.string()};

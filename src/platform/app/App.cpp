@@ -26,6 +26,7 @@
 #include "platform/physics/RigidBody.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/LocalGamesService.hpp"
+#include "platform/services/OnlineGamesService.hpp"
 
 namespace pw {
 
@@ -57,15 +58,29 @@ std::string PrepareDataDir(const Options& o, Log& log) {
   return dir;
 }
 
-// The local advertising and games-service clients. Headless runs resolve adverts at once.
-void InstallServices(const Options& o, World& world, Database& db) {
+// The advertising and games-service clients. Headless runs resolve adverts at once. With a
+// leaderboard server (--server, else the text preference "LeaderboardServer") the games service
+// is the online one, which uploads the session's replay with each score.
+void InstallServices(const Options& o, World& world, Database& db, const std::string& dataDir,
+                     std::function<std::string()> replay) {
   LocalAds::Outcome outcome = LocalAds::Outcome::Interactive;
   if (!o.ads.empty())
     LocalAds::ParseOutcome(o.ads, &outcome);
   else if (o.headless)
     outcome = LocalAds::Outcome::Finish;
   world.SetAds(std::make_unique<LocalAds>(world, outcome));
-  world.SetGames(std::make_unique<LocalGamesService>(world, db, o.player, o.signInFails));
+  std::string server = o.server.empty() ? world.Prefs().GetText("LeaderboardServer") : o.server;
+  if (server.empty()) {
+    world.SetGames(std::make_unique<LocalGamesService>(world, db, o.player, o.signInFails));
+    return;
+  }
+  OnlineGamesService::Config c;
+  c.url = server;
+  c.dataDir = dataDir;
+  c.playerName = o.player.empty() ? LocalGamesService::SystemUserName() : o.player;
+  c.build = BuildId();
+  c.replay = std::move(replay);
+  world.SetGames(std::make_unique<OnlineGamesService>(world, db, c, MakeHttpClient(server)));
 }
 
 struct Session {
@@ -167,9 +182,11 @@ int Run(Session& s, const GameRegistration& registerGame) {
     const RigidBody* body = o.Get<RigidBody>();
     return body ? body->Velocity() : Vec3{};
   });
-  InstallServices(s.options, world, db);
+  InstallServices(s.options, world, db, s.dataDir,
+                  [&s] { return s.recorder ? s.recorder->Text() : std::string(); });
   registerGame(world);
-  if (!s.options.recordPath.empty()) {
+  // An online session records itself: each score goes up with its replay.
+  if (!s.options.recordPath.empty() || dynamic_cast<OnlineGamesService*>(world.Games())) {
     s.recorder = std::make_unique<ReplayRecorder>();
     if (!s.recorder->Open(s.options.recordPath, RecordedHeader(s.options, world, BuildId())))
       return BadInput(s.recorder->Error());

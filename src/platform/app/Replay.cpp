@@ -268,8 +268,9 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 bool ReplayRecorder::Open(const std::string& path, const ReplayHeader& header) {
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) {
+  open_ = true;
+  if (!path.empty()) file_ = std::fopen(path.c_str(), "w");
+  if (!path.empty() && !file_) {
     error_ = path + ": cannot write the replay (" + std::strerror(errno) + ")";
     return false;
   }
@@ -277,12 +278,13 @@ bool ReplayRecorder::Open(const std::string& path, const ReplayHeader& header) {
   width_ = header.width;
   height_ = header.height;
   line_ = header.ToJson().Dump() + "\n";
-  std::fwrite(line_.data(), 1, line_.size(), file_);
+  text_ = line_;
+  if (file_) std::fwrite(line_.data(), 1, line_.size(), file_);
   return true;
 }
 
 void ReplayRecorder::RecordFrame(World& world, float dt, bool paused) {
-  if (!file_) return;
+  if (!open_) return;
   const Input& in = world.Input();
   line_.clear();
   AppendFloat(line_, dt);
@@ -315,7 +317,8 @@ void ReplayRecorder::RecordFrame(World& world, float dt, bool paused) {
     Json(Json::Array(world.Events().Events())).DumpTo(line_);
   }
   line_ += '\n';
-  std::fwrite(line_.data(), 1, line_.size(), file_);
+  text_ += line_;
+  if (file_) std::fwrite(line_.data(), 1, line_.size(), file_);
 }
 
 void ReplayRecorder::Flush() {

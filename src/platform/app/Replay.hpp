@@ -86,8 +86,10 @@ class ReplayRecorder {
   ReplayRecorder() = default;
   ~ReplayRecorder();
   ReplayRecorder(const ReplayRecorder&) = delete;
-  // False (and Error()) when the file cannot be written.
+  // False (and Error()) when the file cannot be written. An empty path keeps it in memory only.
   bool Open(const std::string& path, const ReplayHeader& header);
+  // The replay so far (what the online games service uploads with a score).
+  const std::string& Text() const { return text_; }
   // Records the frame that is about to run with `dt`: the input waiting in world.Input(), the
   // screen size, the pause, and the events that arrived since the last frame. Call it after the
   // backend has fed the frame's input and before World::Frame.
@@ -102,6 +104,8 @@ class ReplayRecorder {
   std::string path_;
   std::string error_;
   std::string line_;
+  std::string text_;
+  bool open_ = false;
   int width_ = 0, height_ = 0;
   float axisH_ = 0, axisV_ = 0;
 };

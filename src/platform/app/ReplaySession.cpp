@@ -38,6 +38,7 @@ std::string UseReplay(const ReplayHeader& header, const std::string& build, int 
   options.player = header.player;
   options.signInFails = header.signInFails;
   options.recordPath.clear();
+  options.server.clear();  // a re-play talks to no server
   return {};
 }
 

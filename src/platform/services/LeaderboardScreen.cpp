@@ -12,6 +12,7 @@ namespace {
 
 // Layout in fractions of the screen height (rows) and width (columns).
 constexpr float kTitleTop = 0.04f, kTitleHeight = 0.10f;
+constexpr float kStatusTop = 0.125f, kStatusHeight = 0.04f;
 constexpr float kRowsTop = 0.16f, kRowHeight = 0.056f;
 constexpr float kHintTop = 0.90f, kHintHeight = 0.06f;
 constexpr float kRankX = 0.18f, kRankW = 0.10f;
@@ -65,6 +66,9 @@ void LeaderboardScreen::Draw(Gui& gui) {
   gui.Label({0, kTitleTop * h, w, kTitleHeight * h}, "LEADERBOARD",
             Style(kTitleHeight * h * 0.7f, TextAlign::Center));
 
+  if (!status_.empty())
+    gui.Label({0, kStatusTop * h, w, kStatusHeight * h}, status_,
+              Style(kStatusHeight * h * 0.8f, TextAlign::Center, kStatusColor));
   const float rowHeight = kRowHeight * h;
   float y = kRowsTop * h;
   bool ownShown = false;
