@@ -55,8 +55,10 @@ long long ReplayScore(const fs::path& dir, const std::string& replay) {
 
 class LeaderboardServerTest : public ::testing::Test {
  protected:
+  // Once for every suite of this program; the environment below stops it all at the end.
   static void SetUpTestSuite() {
-    if (sodium_init() < 0 || !PostgresInstalled()) return;
+    if (started_ || sodium_init() < 0 || !PostgresInstalled()) return;
+    started_ = true;
     dir_ = fs::temp_directory_path() / ("purrwagon-server-test-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -87,7 +89,7 @@ class LeaderboardServerTest : public ::testing::Test {
     std::sort(runs_.begin(), runs_.end(),
               [](const Recorded& a, const Recorded& b) { return a.score < b.score; });
   }
-  static void TearDownTestSuite() {
+  static void StopAll() {
     delete server_;
     delete pg_;
     server_ = nullptr;
@@ -153,6 +155,7 @@ class LeaderboardServerTest : public ::testing::Test {
     return *client_;
   }
 
+  static inline bool started_ = false;
   static inline fs::path dir_;
   static inline LocalPostgres* pg_ = nullptr;
   static inline ServerProcess* server_ = nullptr;
@@ -160,6 +163,17 @@ class LeaderboardServerTest : public ::testing::Test {
   std::unique_ptr<PgConnection> db_;
   std::unique_ptr<Client> client_;
 };
+
+class StopAllAtTheEnd : public ::testing::Environment {
+ public:
+  void TearDown() override { Stopper::StopAll(); }
+
+ private:
+  struct Stopper : LeaderboardServerTest {
+    using LeaderboardServerTest::StopAll;
+  };
+};
+const auto* const kStopAll = ::testing::AddGlobalTestEnvironment(new StopAllAtTheEnd);
 
 TEST_F(LeaderboardServerTest, AnHonestAutopilotRunIsVerifiedAndOnTheBoard) {
   EXPECT_EQ(api().Call("GET", "/v1/health").body, "{\"ok\":true}\n");
@@ -403,6 +417,14 @@ TEST_F(LeaderboardServerTest, BadRequestsGetOneLineJsonErrorsAndChangeNothing) {
       {"GET", "/v1/runs/999999999", "", 404},
       {"GET", "/v1/nothing-here", "", 404},
   };
+  // Runs of earlier cases still being verified would change the board meanwhile.
+  for (int i = 0; i < 400 && db_->Run("open",
+                                      "SELECT count(*) FROM runs WHERE status IN "
+                                      "('pending', 'verifying')",
+                                      {})
+                                     .Int(0, 0) > 0;
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
   long long players = Count("players"), runs = Count("runs"), bests = Count("bests");
   for (const auto& c : cases) {
     Reply r = api().Call(c.method, c.path, c.body, p.token);
