@@ -1,5 +1,6 @@
 // The leaderboard server end to end: a real PostgreSQL, the real server binary, and runs recorded
 // by the real game (its autopilot) that the server re-plays before they count.
+#include <gtest/gtest.h>
 #include <sodium.h>
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 // is started with the flags a test asks for. Without PostgreSQL's programs the tests skip.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>

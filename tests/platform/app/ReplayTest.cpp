@@ -78,7 +78,10 @@ TEST_F(ReplayProgramTest, ATouchSessionReplaysToTheSameTrace) {
 
 TEST_F(ReplayProgramTest, AWindowedSessionWithItsVaryingFrameTimesReplaysToTheSameTrace) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the CI runs this under xvfb-run)";
-  ExpectSameTraceAgain("--scene 2 --seconds 4 --demo --fps-cap 0");
+  // A window that loses the focus pauses the game, and paused game time would never reach 4 s:
+  // an interrupt then ends the session as a player's Ctrl+C would.
+  ExpectSameTraceAgain("--scene 2 --seconds 4 --demo --fps-cap 0",
+                       "timeout --preserve-status -s INT 10 ");
   // Real frame times vary, and the platform's own messages between frames come along.
   std::string r = Slurp(dir / "r.txt");
   EXPECT_NE(r.find("start-up: first frame"), std::string::npos);
