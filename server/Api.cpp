@@ -146,14 +146,16 @@ int64_t Now() {
   " WHERE c.board = b.board AND c.score > b.score), 0)"
 #define PW_ENTRY_FROM " FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1"
 
+// The board's order is (-score, run_id) ascending, the key of the bests_order index, so a page
+// after an entry is one range scan: (-score, run_id) > (-its score, its run).
 constexpr const char* kTopFirst =
-    "SELECT " PW_ENTRY_COLUMNS PW_ENTRY_FROM " ORDER BY b.score DESC, b.run_id LIMIT $2";
+    "SELECT " PW_ENTRY_COLUMNS PW_ENTRY_FROM " ORDER BY (-b.score), b.run_id LIMIT $2";
 constexpr const char* kTopAfter = "SELECT " PW_ENTRY_COLUMNS PW_ENTRY_FROM
-                                  " AND b.score <= $2 AND (b.score < $2 OR b.run_id > $3)"
-                                  " ORDER BY b.score DESC, b.run_id LIMIT $4";
+                                  " AND ((-b.score), b.run_id) > (-$2::bigint, $3::bigint)"
+                                  " ORDER BY (-b.score), b.run_id LIMIT $4";
 constexpr const char* kAbove = "SELECT " PW_ENTRY_COLUMNS PW_ENTRY_FROM
-                               " AND b.score >= $2 AND (b.score > $2 OR b.run_id < $3)"
-                               " ORDER BY b.score ASC, b.run_id DESC LIMIT $4";
+                               " AND ((-b.score), b.run_id) < (-$2::bigint, $3::bigint)"
+                               " ORDER BY (-b.score) DESC, b.run_id DESC LIMIT $4";
 constexpr const char* kMine = "SELECT " PW_ENTRY_COLUMNS PW_ENTRY_FROM " AND b.player_id = $2";
 
 struct Entry {

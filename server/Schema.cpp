@@ -41,7 +41,7 @@ CREATE TABLE IF NOT EXISTS bests(
   score BIGINT NOT NULL,
   run_id BIGINT NOT NULL,
   PRIMARY KEY(board, player_id));
-CREATE INDEX IF NOT EXISTS bests_order ON bests(board, score DESC, run_id);
+CREATE INDEX IF NOT EXISTS bests_order ON bests(board, (-score), run_id);
 CREATE TABLE IF NOT EXISTS score_counts(
   board TEXT NOT NULL,
   score BIGINT NOT NULL,

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <sodium.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +25,15 @@
 #include "scenes/GameConfig.hpp"
 
 namespace {
+
+constexpr size_t kKeepAliveRequests = 10000;
+
+// cpp-httplib listens with a backlog of 5: 64 clients connecting at once would see SYNs dropped.
+// Listening again on the bound socket raises it.
+class ListeningServer : public httplib::Server {
+ public:
+  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
 
 int Fail(const std::string& message, int status = 2) {
   std::fprintf(stderr, "purrwagon-server: %s\n", message.c_str());
@@ -81,8 +91,11 @@ int Serve(pws::ServerOptions o) {
   vc.seconds = o.verifySeconds;
   auto verifier = std::make_unique<pws::Verifier>(pool, vc);
 
-  httplib::Server http;
+  ListeningServer http;
   http.set_tcp_nodelay(true);  // else every response waits ~40 ms for the client's ACK
+  // A connection serves many requests: reconnecting costs a handshake and, past the backlog, a
+  // one-second SYN retry.
+  http.set_keep_alive_max_count(kKeepAliveRequests);
   http.set_payload_max_length(o.maxBody);
   const int threads = o.httpThreads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -90,6 +103,7 @@ int Serve(pws::ServerOptions o) {
   api.Install(http);
   if (!http.bind_to_port(o.host, o.port))
     return Fail("cannot listen on " + o.host + ":" + std::to_string(o.port), 1);
+  http.WidenBacklog();
 
   std::thread stopper([&] {
     int sig = 0;
