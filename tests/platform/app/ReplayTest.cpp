@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/app/BuildId.hpp"
+#include "platform/app/Options.hpp"
 #include "platform/app/Replay.hpp"
 
 namespace pw {
@@ -141,6 +142,19 @@ TEST(ReplayParseTest, BadLinesAreNamedAndGoodOnesRead) {
   limits.maxEvents = 2;
   EXPECT_NE(ParseReplay(header + "\n0.02 k+a k-a\n0.02 k+b\n", limits).error.find("more than 2"),
             std::string::npos);
+}
+
+TEST(ReplayOptionsTest, RecordReplayAndServerTakeGoodValuesOnly) {
+  ParseResult good = ParseOptions({"--record", "r.txt", "--server", "http://127.0.0.1:8081"}, 3);
+  EXPECT_TRUE(good.error.empty()) << good.error;
+  EXPECT_EQ(good.options.recordPath, "r.txt");
+  EXPECT_EQ(good.options.server, "http://127.0.0.1:8081");
+  const std::vector<std::string> bad[] = {
+      {"--record"}, {"--replay", ""}, {"--server", "ftp://x"}, {"--server", "http://"}};
+  for (const auto& args : bad) {
+    ParseResult r = ParseOptions(args, 3);
+    EXPECT_NE(r.error.find(args[0]), std::string::npos) << args[0] << ": " << r.error;
+  }
 }
 
 }  // namespace
