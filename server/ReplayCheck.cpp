@@ -25,6 +25,19 @@ namespace {
 
 constexpr rlim_t kVerifierMemory = rlim_t{2} << 30;  // bytes of address space for one re-play
 
+// AddressSanitizer reserves terabytes of shadow address space: its builds go without the limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
 // The score at every game over, keeping the last: a session may hold several games.
 Verdict Replay(pw::Replay replay) {
   Verdict v;
@@ -118,7 +131,7 @@ Verdict VerifyInChild(const std::string& exe, const std::string& replay, size_t 
     rlimit cpu{static_cast<rlim_t>(seconds) + 1, static_cast<rlim_t>(seconds) + 2};
     setrlimit(RLIMIT_CPU, &cpu);
     rlimit mem{kVerifierMemory, kVerifierMemory};
-    setrlimit(RLIMIT_AS, &mem);
+    if (kLimitAddressSpace) setrlimit(RLIMIT_AS, &mem);
     execv(exe.c_str(), const_cast<char* const*>(argv));
     _exit(127);
   }

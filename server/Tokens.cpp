@@ -19,6 +19,7 @@ std::string Base64(const unsigned char* data, size_t n) {
 }
 
 std::optional<std::vector<unsigned char>> Unbase64(const std::string& text) {
+  if (text.empty()) return std::nullopt;  // no part of a token is empty
   std::vector<unsigned char> out(text.size());
   size_t len = 0;
   const char* end = nullptr;
