@@ -13,6 +13,7 @@
 #include "ServerFixture.hpp"
 #include "Tokens.hpp"
 #include "platform/app/BuildId.hpp"
+#include "platform/core/Database.hpp"
 #include "platform/core/World.hpp"
 #include "platform/services/HttpClient.hpp"
 #include "platform/services/OnlineGamesService.hpp"
@@ -533,11 +534,12 @@ class GameAgainstServerTest : public LeaderboardServerTest {
  protected:
   // A game by the autopilot that ends at 60 s with 41 points; the session goes on a little
   // while, for the report's answer.
+  // An empty url: the server the data directory's preference "LeaderboardServer" names.
   std::vector<json> Play(const std::string& url, const fs::path& data, const std::string& player) {
     fs::path trace = dir_ / (player + ".jsonl");
     Shell(std::string(PW_BINARY) + " --headless --scene 2 --demo --fps 10 --seed 1 --seconds 90" +
-          " --player " + player + " --server " + url + " --data-dir " + data.string() +
-          " --trace " + trace.string());
+          " --player " + player + (url.empty() ? "" : " --server " + url) + " --data-dir " +
+          data.string() + " --trace " + trace.string());
     return GamesEvents(trace);
   }
   bool Listed(const std::string& name, long long score) {
@@ -552,7 +554,14 @@ class GameAgainstServerTest : public LeaderboardServerTest {
 };
 
 TEST_F(GameAgainstServerTest, AFinishedGameReportsItsScoreWithItsReplay) {
-  auto events = Play(Url(server_->Port()), dir_ / "online", "gamer");
+  {
+    pw::Log log;
+    log.SetEcho(false);
+    pw::Database db = pw::Database::Open((dir_ / "online").string(), log);
+    auto set = db.Prepare("INSERT INTO prefs(key, value) VALUES ('LeaderboardServer', ?1)");
+    ASSERT_TRUE(set.Bind(1, Url(server_->Port())).Run());
+  }
+  auto events = Play("", dir_ / "online", "gamer");
   const json* report = Find(events, "report_result");
   ASSERT_TRUE(report) << "no report";
   EXPECT_EQ((*report)["success"], true);
@@ -579,9 +588,11 @@ TEST_F(GameAgainstServerTest, WithTheServerDownTheScoreWaitsAndGoesOutAfterARest
 
   own = std::make_unique<ServerProcess>(pg_->Url(), dir_ / "key", std::vector<std::string>{}, port);
   ASSERT_TRUE(own->Up());
+  std::string out;
   Shell(std::string(PW_BINARY) + " --headless --seconds 2 --player waiter --server " + Url(port) +
-        " --data-dir " + data.string());
-  EXPECT_EQ(Slurp(data / "online-queue.jsonl"), "");
+            " --data-dir " + data.string() + " --trace " + (dir_ / "after.jsonl").string(),
+        &out);
+  EXPECT_EQ(Slurp(data / "online-queue.jsonl"), "") << out;
   EXPECT_TRUE(Listed("waiter", 41));
 }
 

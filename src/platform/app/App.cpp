@@ -19,6 +19,7 @@
 #include "platform/app/ReplaySession.hpp"
 #include "platform/app/Screenshots.hpp"
 #include "platform/app/SdlWindow.hpp"
+#include "platform/app/StoredSettings.hpp"
 #include "platform/app/Trace.hpp"
 #include "platform/audio/SdlAudio.hpp"
 #include "platform/core/World.hpp"
@@ -69,7 +70,7 @@ void InstallServices(const Options& o, World& world, Database& db, const std::st
   else if (o.headless)
     outcome = LocalAds::Outcome::Finish;
   world.SetAds(std::make_unique<LocalAds>(world, outcome));
-  std::string server = o.server.empty() ? world.Prefs().GetText("LeaderboardServer") : o.server;
+  std::string server = o.server.empty() ? StoredText(db, "LeaderboardServer") : o.server;
   if (server.empty()) {
     world.SetGames(std::make_unique<LocalGamesService>(world, db, o.player, o.signInFails));
     return;
@@ -188,7 +189,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
   // An online session records itself: each score goes up with its replay.
   if (!s.options.recordPath.empty() || dynamic_cast<OnlineGamesService*>(world.Games())) {
     s.recorder = std::make_unique<ReplayRecorder>();
-    if (!s.recorder->Open(s.options.recordPath, RecordedHeader(s.options, world, BuildId())))
+    if (!s.recorder->Open(s.options.recordPath, RecordedHeader(s.options, world, db, BuildId())))
       return BadInput(s.recorder->Error());
   }
   world.LoadSceneNow(s.options.scene);

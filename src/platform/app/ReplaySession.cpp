@@ -1,11 +1,13 @@
 #include "platform/app/ReplaySession.hpp"
 
+#include "platform/app/StoredSettings.hpp"
 #include "platform/core/World.hpp"
 #include "platform/services/LocalGamesService.hpp"
 
 namespace pw {
 
-ReplayHeader RecordedHeader(const Options& options, World& world, const std::string& build) {
+ReplayHeader RecordedHeader(const Options& options, World& world, const Database& db,
+                            const std::string& build) {
   ReplayHeader h;
   h.build = build;
   h.seed = options.seed;
@@ -18,7 +20,7 @@ ReplayHeader RecordedHeader(const Options& options, World& world, const std::str
   h.ads = !options.ads.empty() ? options.ads : options.headless ? "finish" : "interactive";
   h.player = options.player.empty() ? LocalGamesService::SystemUserName() : options.player;
   h.signInFails = options.signInFails;
-  h.prefs = world.Prefs().All();
+  h.prefs = StoredInts(db);
   return h;
 }
 

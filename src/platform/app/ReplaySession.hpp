@@ -13,7 +13,8 @@ namespace pw {
 class World;
 
 // The header of the session about to run in `world` with these flags.
-ReplayHeader RecordedHeader(const Options& options, World& world, const std::string& build);
+ReplayHeader RecordedHeader(const Options& options, World& world, const Database& db,
+                            const std::string& build);
 // Sets the flags of a headless re-play of `header`; the problem when this build cannot play it.
 std::string UseReplay(const ReplayHeader& header, const std::string& build, int sceneCount,
                       Options& options);

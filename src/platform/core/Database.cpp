@@ -290,20 +290,6 @@ void Prefs::SetInt(const std::string& key, int value) {
   if (listener_) listener_(key, value);
 }
 
-std::string Prefs::GetText(const std::string& key) const {
-  auto s = db_->Prepare("SELECT value FROM prefs WHERE key = ?1 AND typeof(value) = 'text'");
-  s.Bind(1, key);
-  return s.Step() ? s.ColumnText(0) : std::string();
-}
-
-std::vector<std::pair<std::string, int>> Prefs::All() const {
-  std::vector<std::pair<std::string, int>> out;
-  auto s =
-      db_->Prepare("SELECT key, value FROM prefs WHERE typeof(value) = 'integer' ORDER BY key");
-  while (s.Step()) out.emplace_back(s.ColumnText(0), static_cast<int>(s.ColumnInt(1)));
-  return out;
-}
-
 void Prefs::DeleteKey(const std::string& key) {
   auto s = db_->Prepare("DELETE FROM prefs WHERE key = ?1");
   if (!s.Bind(1, key).Run()) {

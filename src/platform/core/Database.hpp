@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -75,10 +73,6 @@ class Prefs {
   void SetInt(const std::string& key, int value);
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
-  // A setting stored as text under `key` ("LeaderboardServer"); empty when missing.
-  std::string GetText(const std::string& key) const;
-  // Every stored integer key and value, by key (a replay starts from them).
-  std::vector<std::pair<std::string, int>> All() const;
   // Called after every write (the trace records "prefs" events).
   void SetListener(std::function<void(const std::string&, int)> listener) {
     listener_ = std::move(listener);

@@ -105,8 +105,10 @@ OnlineGamesService::OnlineGamesService(World& world, Database& db, Config config
   world_.Post([this, alive = std::weak_ptr<char>(alive_)] {
     if (!alive.expired()) Drain();
   });
-  worker_ = std::thread([this] { Work(); });
-  OnWorker([this] { LoadState(); });
+  worker_ = std::thread([this] {
+    LoadState();  // first, network and all, however short the session
+    Work();
+  });
 }
 
 OnlineGamesService::~OnlineGamesService() {
