@@ -501,6 +501,35 @@ TEST_F(LeaderboardServerTest, SubmitsAreRateLimitedAndAFullQueueAnswers503) {
   EXPECT_FALSE(limited.retryAfter.empty());
 }
 
+TEST_F(LeaderboardServerTest, AReplayThatRunsTooLongIsKilledAndRejected) {
+  ServerProcess slow(pg_->Database("slow"), dir_ / "key",
+                     {"--workers", "1", "--verify-seconds", "1", "--max-frames", "100000",
+                      "--max-body", "2000000"});
+  ASSERT_TRUE(slow.Up());
+  Client c(slow.Port());
+  std::string key = RandomHex();
+  long long id =
+      c.Call("POST", "/v1/players", json{{"name", "n"}, {"key", key}}.dump()).j["player_id"];
+  Player p{id, key,
+           c.Call("POST", "/v1/tokens", json{{"player_id", id}, {"key", key}}.dump()).j["token"]};
+  // Hours of game time in quarter-second frames: far more than a second of work.
+  const std::string& replay = runs_.front().replay;
+  std::string endless = replay.substr(0, replay.find('\n') + 1);
+  for (int i = 0; i < 90000; ++i) endless += "0.25\n";
+  Reply r = c.Call("POST", "/v1/runs", RunBody(endless, 1), p.token);
+  ASSERT_EQ(r.status, 202) << r.body;
+  json out;
+  for (int i = 0; i < 200; ++i) {
+    out =
+        c.Call("GET", "/v1/runs/" + std::to_string(r.j["run_id"].get<long long>()), {}, p.token).j;
+    if (out["status"] != "pending") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(out["status"], "rejected") << out.dump();
+  EXPECT_NE(out["reason"].get<std::string>().find("longer than 1 s"), std::string::npos)
+      << out.dump();
+}
+
 }  // namespace
 }  // namespace pws::testing
 
