@@ -125,6 +125,23 @@ class Input {
   // sticks); the start-up guess until the first press.
   InputDevice LastDevice() const { return lastDevice_; }
   void SetLastDevice(InputDevice device) { lastDevice_ = device; }
+
+  // [SECTION] what a replay records: the raw events waiting for the next BeginFrame
+  struct RawKey {
+    Key key;
+    bool down;
+    InputDevice from;
+  };
+  struct RawTouch {
+    enum Kind { Down, Move, Up } kind;
+    int id;
+    float x, y;
+  };
+  const std::vector<RawKey>& PendingKeys() const { return rawKeys_; }
+  const std::vector<RawTouch>& PendingTouches() const { return rawTouches_; }
+  float ExternalAxis(const std::string& axis) const {
+    return axis == "Horizontal" ? externalH_ : axis == "Vertical" ? externalV_ : 0.0f;
+  }
   // Hides this frame's keys, touches and pointer from the game: a platform overlay (an advert,
   // the leaderboard) had them, including the press that closed it.
   void HideFromGame() {
@@ -134,16 +151,6 @@ class Input {
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
-  struct RawTouch {
-    enum Kind { Down, Move, Up } kind;
-    int id;
-    float x, y;
-  };
-  struct RawKey {
-    Key key;
-    bool down;
-    InputDevice from;
-  };
   std::vector<RawKey> rawKeys_;
   std::vector<RawTouch> rawTouches_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
