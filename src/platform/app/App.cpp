@@ -270,7 +270,8 @@ int Run(Session& s, const GameRegistration& registerGame) {
   // An online session records itself: each score goes up with its replay.
   if (!s.options.recordPath.empty() || dynamic_cast<OnlineGamesService*>(world.Games())) {
     s.recorder = std::make_unique<ReplayRecorder>();
-    if (!s.recorder->Open(s.options.recordPath, RecordedHeader(s.options, world, db, BuildId())))
+    if (!s.recorder->Open(s.options.recordPath, RecordedHeader(s.options, world, db, BuildId()),
+                          world.Input().LastDevice()))
       return BadInput(s.recorder->Error());
   }
   world.LoadSceneNow(s.options.scene);

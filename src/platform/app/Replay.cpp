@@ -69,6 +69,12 @@ bool IsHex(const std::string& s) {
          s.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+std::optional<InputDevice> DeviceFromName(std::string_view name) {
+  for (InputDevice d : {InputDevice::Keyboard, InputDevice::Touch, InputDevice::Gamepad})
+    if (name == InputDeviceName(d)) return d;
+  return std::nullopt;
+}
+
 // "ID,X,Y" of a touch event.
 bool ReadTouch(std::string_view s, Input::RawTouch& t) {
   auto c1 = s.find(','), c2 = s.rfind(',');
@@ -84,10 +90,17 @@ std::string ReadToken(std::string_view tok, ReplayFrame& f) {
     f.paused = true;
     return {};
   }
-  if (tok.size() >= 2 && tok[0] == 'k' && (tok[1] == '+' || tok[1] == '-')) {
+  if (tok.size() >= 2 && (tok[0] == 'k' || tok[0] == 'g') && (tok[1] == '+' || tok[1] == '-')) {
     Key key = KeyFromName(std::string(tok.substr(2)));
-    if (key == Key::Unknown) return "unknown key '" + std::string(tok.substr(2)) + "'";
-    f.keys.push_back({key, tok[1] == '+'});
+    if (key == Key::Unknown) return "unknown key '" + std::string(tok.substr(2, 32)) + "'";
+    f.keys.push_back(
+        {key, tok[1] == '+', tok[0] == 'g' ? InputDevice::Gamepad : InputDevice::Keyboard});
+    return {};
+  }
+  if (tok.size() >= 2 && tok[0] == 'd' && tok[1] == '=') {
+    std::optional<InputDevice> device = DeviceFromName(tok.substr(2));
+    if (!device) return "unknown device '" + std::string(tok.substr(2, 32)) + "'";
+    f.device = device;
     return {};
   }
   if (tok.size() >= 2 && tok[0] == 't' && (tok[1] == '+' || tok[1] == '~' || tok[1] == '-')) {
@@ -267,8 +280,9 @@ ReplayRecorder::~ReplayRecorder() {
   if (file_) std::fclose(file_);
 }
 
-bool ReplayRecorder::Open(const std::string& path, const ReplayHeader& header) {
+bool ReplayRecorder::Open(const std::string& path, const ReplayHeader& header, InputDevice device) {
   open_ = true;
+  device_ = device;
   if (!path.empty()) file_ = std::fopen(path.c_str(), "w");
   if (!path.empty() && !file_) {
     error_ = path + ": cannot write the replay (" + std::strerror(errno) + ")";
@@ -294,11 +308,19 @@ void ReplayRecorder::RecordFrame(World& world, float dt, bool paused) {
     height_ = world.ScreenHeight();
     line_ += " s=" + std::to_string(width_) + "x" + std::to_string(height_);
   }
-  for (const auto& k : in.PendingKeys()) (line_ += k.down ? " k+" : " k-") += KeyName(k.key);
+  if (in.LastDevice() != device_) (line_ += " d=") += InputDeviceName(in.LastDevice());
+  // What the re-play's BeginFrame makes of this frame's presses (as Input::BeginFrame does).
+  device_ = in.LastDevice();
+  for (const auto& k : in.PendingKeys()) {
+    const bool pad = k.from == InputDevice::Gamepad;
+    (line_ += pad ? (k.down ? " g+" : " g-") : (k.down ? " k+" : " k-")) += KeyName(k.key);
+    if (k.down) device_ = k.from;
+  }
   for (const auto& t : in.PendingTouches()) {
     line_ += t.kind == Input::RawTouch::Down   ? " t+"
              : t.kind == Input::RawTouch::Move ? " t~"
                                                : " t-";
+    if (t.kind == Input::RawTouch::Down) device_ = InputDevice::Touch;
     line_ += std::to_string(t.id) + ",";
     AppendFloat(line_, t.x);
     line_ += ',';
@@ -335,7 +357,8 @@ bool ReplayBackend::PollEvents(World& world) {
   for (const Json& e : current_->outside) world.Events().Emit(e);
   if (current_->width > 0) world.SetScreenSize(current_->width, current_->height);
   Input& in = world.Input();
-  for (const auto& k : current_->keys) k.down ? in.KeyDown(k.key) : in.KeyUp(k.key);
+  if (current_->device) in.SetLastDevice(*current_->device);
+  for (const auto& k : current_->keys) k.down ? in.KeyDown(k.key, k.from) : in.KeyUp(k.key, k.from);
   for (const auto& t : current_->touches) {
     if (t.kind == Input::RawTouch::Down) in.TouchDown(t.id, t.x, t.y);
     if (t.kind == Input::RawTouch::Move) in.TouchMove(t.id, t.x, t.y);

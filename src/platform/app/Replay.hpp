@@ -8,13 +8,18 @@
 //    "demo":false,"ads":"finish","player":"ana","signin_fails":false,"prefs":{"BestScore":12}}
 // Then one line per frame: its time step, then what arrived for that frame, space-separated:
 //   k+NAME k-NAME       a key went down / up ("space", "left", "a" …)
+//   g+NAME g-NAME       a gamepad's button went down / up, as the key it stands for
 //   t+ID,X,Y t~ID,X,Y t-ID,X,Y   a touch went down / moved / went up (window pixels, top-left)
 //   h=V v=V             the gamepad's horizontal / vertical axis is now V (-1 … 1)
 //   s=WxH               the screen is now W × H pixels
+//   d=NAME              the input device shown in the prompts ("keyboard", "touch", "gamepad")
+//                       changed since the last frame other than by this replay's own presses
 //   p                   the platform paused the game for this frame (the window lost focus)
 //   | [ … ]             last on the line: the JSON events that arrived between frames (log lines
 //                       of the platform), which the trace shows in this frame
 // A frame with nothing but its time step is one short line, so a minute of play is ~50 KB.
+// The game's own pause screen needs nothing of its own: the keys that open and close it are
+// recorded, and so is the platform's pause that opens it.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +62,8 @@ struct ReplayFrame {
   std::vector<Input::RawKey> keys;
   std::vector<Input::RawTouch> touches;
   std::optional<float> axisH, axisV;
-  std::vector<Json> outside;  // events that arrived between the last frame and this one
+  std::optional<InputDevice> device;  // the last device, set before this frame's input
+  std::vector<Json> outside;          // events that arrived between the last frame and this one
 };
 
 struct Replay {
@@ -87,7 +93,8 @@ class ReplayRecorder {
   ~ReplayRecorder();
   ReplayRecorder(const ReplayRecorder&) = delete;
   // False (and Error()) when the file cannot be written. An empty path keeps it in memory only.
-  bool Open(const std::string& path, const ReplayHeader& header);
+  // `device` is the world's last input device before the first frame.
+  bool Open(const std::string& path, const ReplayHeader& header, InputDevice device);
   // The replay so far (what the online games service uploads with a score).
   const std::string& Text() const { return text_; }
   // Records the frame that is about to run with `dt`: the input waiting in world.Input(), the
@@ -108,6 +115,7 @@ class ReplayRecorder {
   bool open_ = false;
   int width_ = 0, height_ = 0;
   float axisH_ = 0, axisV_ = 0;
+  InputDevice device_ = InputDevice::Keyboard;  // as a re-play has it before the coming frame
 };
 
 // The backend of a re-play: each frame gets the recorded input, screen size, pause and time step;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,11 @@ class Input {
     float x, y;
   };
   const std::vector<RawKey>& PendingKeys() const { return rawKeys_; }
-  const std::vector<RawTouch>& PendingTouches() const { return rawTouches_; }
+  // Only the touches that came since the last BeginFrame, not those it held back for this frame
+  // (a re-play's own BeginFrame holds them back again).
+  std::span<const RawTouch> PendingTouches() const {
+    return std::span<const RawTouch>(rawTouches_).subspan(heldBack_);
+  }
   float ExternalAxis(const std::string& axis) const {
     return axis == "Horizontal" ? externalH_ : axis == "Vertical" ? externalV_ : 0.0f;
   }
@@ -153,6 +158,7 @@ class Input {
   static size_t Index(Key k) { return static_cast<size_t>(k); }
   std::vector<RawKey> rawKeys_;
   std::vector<RawTouch> rawTouches_;
+  size_t heldBack_ = 0;  // the first touches of rawTouches_, held back by the last BeginFrame
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
   std::vector<Touch> touches_;
   std::vector<Touch> none_;  // what the game sees while an overlay has the input

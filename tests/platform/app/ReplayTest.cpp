@@ -14,6 +14,10 @@
 #include "platform/app/BuildId.hpp"
 #include "platform/app/Options.hpp"
 #include "platform/app/Replay.hpp"
+#include "platform/core/Database.hpp"
+#include "platform/core/Json.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/World.hpp"
 
 namespace pw {
 namespace {
@@ -79,13 +83,65 @@ TEST_F(ReplayProgramTest, ATouchSessionReplaysToTheSameTrace) {
 
 TEST_F(ReplayProgramTest, AWindowedSessionWithItsVaryingFrameTimesReplaysToTheSameTrace) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the CI runs this under xvfb-run)";
-  // A window that loses the focus pauses the game, and paused game time would never reach 4 s:
-  // an interrupt then ends the session as a player's Ctrl+C would.
-  ExpectSameTraceAgain("--scene 2 --seconds 4 --demo --fps-cap 0",
-                       "timeout --preserve-status -s INT 10 ");
+  // --seconds counts frames, so a window that loses the focus (and pauses the game) ends in 4 s
+  // all the same; the timeout only turns a hang into a failure.
+  ExpectSameTraceAgain("--scene 2 --seconds 4 --demo --fps-cap 0", "timeout 60 ");
   // Real frame times vary, and the platform's own messages between frames come along.
   std::string r = Slurp(dir / "r.txt");
   EXPECT_NE(r.find("start-up: first frame"), std::string::npos);
+}
+
+// The pause screen stops game time while the frames go on; a finger that goes down and up between
+// two frames is held back a frame by the input, which the re-play must not see twice.
+TEST_F(ReplayProgramTest, APauseAndAQuickTapReplayToTheSameTrace) {
+  std::ofstream(dir / "s.txt") << "1.0 key_down p\n1.1 key_up p\n3.0 key_down escape\n"
+                                  "3.1 key_up escape\n4.0 touch_down 0 1500 950\n"
+                                  "4.0 touch_up 0 1500 950\n";
+  ExpectSameTraceAgain("--headless --touch --scene 2 --seconds 5 --input " + P("s.txt"));
+  std::istringstream trace(Slurp(dir / "a.jsonl"));
+  std::string line, last;
+  while (std::getline(trace, line)) last = line;
+  std::string err;
+  Json frame = Json::Parse(last, &err);
+  ASSERT_TRUE(err.empty()) << err;
+  EXPECT_LT(frame["t"].AsNumber(), 3.5) << "two seconds on the pause screen are no game time";
+  std::string r = Slurp(dir / "r.txt");
+  EXPECT_EQ(r.find(" t+0,1500,950"), r.rfind(" t+0,1500,950")) << "the tap is recorded once";
+}
+
+// Gamepad buttons arrive as keys from the gamepad, and the prompts follow the last device: both
+// go into the replay and come out of it the same.
+TEST(ReplayRecorderTest, GamepadKeysAndTheLastDeviceComeBackInTheReplay) {
+  Log log;
+  log.SetEcho(false);
+  Database db = Database::InMemory(log);
+  World recorded(World::Config{}, db, log);
+  ReplayHeader header;
+  header.build = BuildId();
+  ReplayRecorder recorder;
+  ASSERT_TRUE(recorder.Open("", header, recorded.Input().LastDevice()));
+  recorded.Input().KeyDown(Key::Space, InputDevice::Gamepad);
+  recorded.Input().KeyDown(Key::Left);
+  recorder.RecordFrame(recorded, 0.02f, false);
+  recorded.Input().BeginFrame(0.02f, 1920, 1080);
+  recorded.Input().SetLastDevice(InputDevice::Touch);  // not by a press: only the token says so
+  recorder.RecordFrame(recorded, 0.02f, false);
+  EXPECT_NE(recorder.Text().find(" g+space k+left\n"), std::string::npos) << recorder.Text();
+  EXPECT_NE(recorder.Text().find(" d=touch"), std::string::npos) << recorder.Text();
+
+  ReplayParse p = ParseReplay(recorder.Text());
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  World replayed(World::Config{}, db, log);
+  ReplayBackend backend(std::move(p.replay.frames));
+  ASSERT_TRUE(backend.PollEvents(replayed));
+  const auto& keys = replayed.Input().PendingKeys();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].from, InputDevice::Gamepad);
+  EXPECT_EQ(keys[1].from, InputDevice::Keyboard);
+  replayed.Input().BeginFrame(0.02f, 1920, 1080);
+  EXPECT_EQ(replayed.Input().LastDevice(), InputDevice::Keyboard);
+  ASSERT_TRUE(backend.PollEvents(replayed));
+  EXPECT_EQ(replayed.Input().LastDevice(), InputDevice::Touch);
 }
 
 TEST_F(ReplayProgramTest, AReplayOfAnotherBuildIsRefused) {
@@ -101,15 +157,22 @@ TEST(ReplayParseTest, BadLinesAreNamedAndGoodOnesRead) {
   const std::string header =
       R"({"replay":1,"build":"abc123","seed":3,"scene":1,"screen":[800,600],"touch":true,)"
       R"("demo":false,"ads":"skip","player":"ana","signin_fails":false,"prefs":{"BestScore":12}})";
-  ReplayParse good = ParseReplay(header + "\n0.02 k+space t+2,1.5,-3 h=-1 s=640x480 p\n0.5e-1\n");
+  ReplayParse good =
+      ParseReplay(header + "\n0.02 k+space g-up t+2,1.5,-3 h=-1 s=640x480 d=gamepad p\n0.5e-1\n");
   ASSERT_TRUE(good.error.empty()) << good.error;
   ASSERT_EQ(good.replay.frames.size(), 2u);
   const ReplayFrame& f = good.replay.frames[0];
   EXPECT_FLOAT_EQ(f.dt, 0.02f);
   EXPECT_TRUE(f.paused);
   EXPECT_EQ(f.width, 640);
-  ASSERT_EQ(f.keys.size(), 1u);
+  ASSERT_EQ(f.keys.size(), 2u);
   EXPECT_EQ(f.keys[0].key, Key::Space);
+  EXPECT_EQ(f.keys[0].from, InputDevice::Keyboard);
+  EXPECT_EQ(f.keys[1].key, Key::Up);
+  EXPECT_FALSE(f.keys[1].down);
+  EXPECT_EQ(f.keys[1].from, InputDevice::Gamepad);
+  EXPECT_EQ(f.device, InputDevice::Gamepad);
+  EXPECT_FALSE(good.replay.frames[1].device.has_value());
   ASSERT_EQ(f.touches.size(), 1u);
   EXPECT_EQ(f.touches[0].id, 2);
   EXPECT_FLOAT_EQ(f.touches[0].y, -3.0f);
@@ -125,6 +188,8 @@ TEST(ReplayParseTest, BadLinesAreNamedAndGoodOnesRead) {
       {header + "\n9\n", "bad time step"},
       {header + "\nnan\n", "bad time step"},
       {header + "\n0.02 k+meow\n", "unknown key"},
+      {header + "\n0.02 g+\n", "unknown key"},
+      {header + "\n0.02 d=mouse\n", "unknown device"},
       {header + "\n0.02 t+10,1,1\n", "bad touch"},
       {header + "\n0.02 t+1,1\n", "bad touch"},
       {header + "\n0.02 t+1,inf,1\n", "bad touch"},
