@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/core/CharConv.hpp"
 #include "platform/core/World.hpp"
 #include "platform/services/LocalAds.hpp"
 
@@ -50,12 +51,12 @@ bool Shallow(std::string_view text) {
 // Shortest text that reads back as the same float.
 void AppendFloat(std::string& out, float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = FloatToChars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 
 bool ReadFloat(std::string_view s, float& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto r = FloatFromChars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty() && std::isfinite(out);
 }
 
