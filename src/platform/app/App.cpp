@@ -30,6 +30,7 @@
 #include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/services/HttpClient.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/LocalGamesService.hpp"
 #include "platform/services/OnlineGamesService.hpp"
@@ -67,7 +68,8 @@ std::string PrepareDataDir(const Options& o, Log& log) {
 
 // The advertising and games-service clients. Headless runs resolve adverts at once. With a
 // leaderboard server (--server, else the text preference "LeaderboardServer") the games service
-// is the online one, which keeps its state in `dataDir` and uploads `replay()` with each score.
+// is the online one, which keeps its state in `dataDir` and uploads `replay()` with each score;
+// a build without network support keeps the local one.
 void InstallServices(const Options& o, World& world, Database& db, const std::string& dataDir,
                      std::function<std::string()> replay) {
   LocalAds::Outcome outcome = LocalAds::Outcome::Interactive;
@@ -77,7 +79,9 @@ void InstallServices(const Options& o, World& world, Database& db, const std::st
     outcome = LocalAds::Outcome::Finish;
   world.SetAds(std::make_unique<LocalAds>(world, outcome));
   std::string server = o.server.empty() ? StoredText(db, "LeaderboardServer") : o.server;
-  if (server.empty()) {
+  if (!server.empty() && !NetworkAvailable())
+    world.Log().Warning("this build has no network support: the leaderboard is the local one");
+  if (server.empty() || !NetworkAvailable()) {
     world.SetGames(std::make_unique<LocalGamesService>(world, db, o.player, o.signInFails));
     return;
   }

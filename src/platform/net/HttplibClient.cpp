@@ -44,4 +44,8 @@ std::unique_ptr<HttpClient> MakeHttpClient(const std::string& baseUrl) {
   return std::make_unique<HttplibClient>(baseUrl);
 }
 
+bool NetworkAvailable() {
+  return true;
+}
+
 }  // namespace pw

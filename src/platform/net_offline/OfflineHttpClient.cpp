@@ -1,5 +1,5 @@
-// The HTTP client of a build without network support: every request goes unanswered, so the
-// online games service stays offline and keeps its scores queued.
+// The HTTP client of a build without network support (the browser build, a build without
+// cpp-httplib): every request goes unanswered. Such a build plays with the local leaderboard.
 #include "platform/services/HttpClient.hpp"
 
 namespace pw {
@@ -18,6 +18,10 @@ class OfflineHttpClient final : public HttpClient {
 
 std::unique_ptr<HttpClient> MakeHttpClient(const std::string&) {
   return std::make_unique<OfflineHttpClient>();
+}
+
+bool NetworkAvailable() {
+  return false;
 }
 
 }  // namespace pw

@@ -24,5 +24,8 @@ class HttpClient {
 
 // A client for baseUrl ("http://host:port"); short timeouts, since a player is waiting.
 std::unique_ptr<HttpClient> MakeHttpClient(const std::string& baseUrl);
+// Whether this build reaches the network (false in the browser build and in builds without
+// cpp-httplib, whose client answers nothing: those play with the local leaderboard).
+bool NetworkAvailable();
 
 }  // namespace pw
