@@ -12,7 +12,8 @@ FUZZ_SECONDS ?= 60
 WEB_HOST ?= $(or $(HOST),127.0.0.1)
 WEB_PORT ?= 8080
 
-.PHONY: play test bench fuzz deps configure build clean web web-serve test-web bench-web
+.PHONY: play test bench fuzz deps configure build clean web web-serve test-web bench-web server \
+	server-run
 
 deps:
 	@bash scripts/install-deps
@@ -53,6 +54,14 @@ test-web: web
 
 bench-web: web
 	@bash scripts/bench-web $(BUILD)
+
+# The leaderboard server; server-run serves it on http://127.0.0.1:8081/ with a PostgreSQL of its
+# own under $(BUILD)/server-run (both stop on Ctrl+C).
+server: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target purrwagon-server
+
+server-run: server
+	@bash scripts/server-run $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan build-fuzz build-web

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/app/BuildId.hpp"
 #include "platform/app/CrashReport.hpp"
 #include "platform/app/FrameClock.hpp"
 #include "platform/app/FrameStats.hpp"
@@ -17,16 +19,21 @@
 #include "platform/app/Host.hpp"
 #include "platform/app/Options.hpp"
 #include "platform/app/QuitSignal.hpp"
+#include "platform/app/Replay.hpp"
+#include "platform/app/ReplaySession.hpp"
 #include "platform/app/ScreenshotFiles.hpp"
 #include "platform/app/SdlWindow.hpp"
+#include "platform/app/StoredSettings.hpp"
 #include "platform/app/Trace.hpp"
 #include "platform/audio/SdlAudio.hpp"
 #include "platform/core/UserText.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/services/HttpClient.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/LocalGamesService.hpp"
+#include "platform/services/OnlineGamesService.hpp"
 
 namespace pw {
 
@@ -59,26 +66,44 @@ std::string PrepareDataDir(const Options& o, Log& log) {
   return dir;
 }
 
-// The local advertising and games-service clients. Headless runs resolve adverts at once.
-void InstallServices(const Options& o, World& world, Database& db) {
+// The advertising and games-service clients. Headless runs resolve adverts at once. With a
+// leaderboard server (--server, else the text preference "LeaderboardServer") the games service
+// is the online one, which keeps its state in `dataDir` and uploads `replay()` with each score;
+// a build without network support keeps the local one.
+void InstallServices(const Options& o, World& world, Database& db, const std::string& dataDir,
+                     std::function<std::string()> replay) {
   LocalAds::Outcome outcome = LocalAds::Outcome::Interactive;
   if (!o.ads.empty())
     LocalAds::ParseOutcome(o.ads, &outcome);
   else if (o.headless)
     outcome = LocalAds::Outcome::Finish;
   world.SetAds(std::make_unique<LocalAds>(world, outcome));
-  world.SetGames(std::make_unique<LocalGamesService>(world, db, o.player, o.signInFails));
+  std::string server = o.server.empty() ? StoredText(db, "LeaderboardServer") : o.server;
+  if (!server.empty() && !NetworkAvailable())
+    world.Log().Warning("this build has no network support: the leaderboard is the local one");
+  if (server.empty() || !NetworkAvailable()) {
+    world.SetGames(std::make_unique<LocalGamesService>(world, db, o.player, o.signInFails));
+    return;
+  }
+  OnlineGamesService::Config c;
+  c.url = server;
+  c.dataDir = dataDir;
+  c.playerName = o.player.empty() ? LocalGamesService::SystemUserName() : o.player;
+  c.build = BuildId();
+  c.replay = std::move(replay);
+  world.SetGames(std::make_unique<OnlineGamesService>(world, db, c, MakeHttpClient(server)));
 }
 
 }  // namespace
 
-void InstallPlatform(const Options& o, World& world, Database& db) {
+void InstallPlatform(const Options& o, World& world, Database& db, const std::string& dataDir,
+                     std::function<std::string()> replay) {
   PhysicsWorld::Install(world);
   world.SetVelocityProbe([](const SceneObject& obj) {
     const RigidBody* body = obj.Get<RigidBody>();
     return body ? body->Velocity() : Vec3{};
   });
-  InstallServices(o, world, db);
+  InstallServices(o, world, db, dataDir, std::move(replay));
 }
 
 namespace {
@@ -91,6 +116,9 @@ struct Session {
   std::unique_ptr<Backend> backend;
   std::unique_ptr<TraceWriter> trace;
   std::unique_ptr<ScreenshotFiles> screenshots;
+  std::optional<Replay> replay;              // --replay: what the backend plays
+  std::unique_ptr<ReplayRecorder> recorder;  // --record, and every online session
+  std::function<void(World&)> afterFrame;    // RunReplay's observer
   FrameStats stats;
   bool screenshotTaken = false;
   bool screenshotFailed = false;
@@ -146,6 +174,7 @@ int Finish(Session& s, World& world) {
     world.Log().Error(s.trace->Error());
     status = 1;
   }
+  if (s.recorder) s.recorder->Flush();
   if (s.options.stats) std::printf("purrwagon: %s\n", s.stats.Summary().c_str());
   return status;
 }
@@ -161,6 +190,7 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
       return false;
     float dt = s.backend->NextDeltaTime();
     world.Time().paused = s.backend->Suspended();
+    if (s.recorder) s.recorder->RecordFrame(world, dt, world.Time().paused);
     FrameStart start = CaptureFrameStart(world, dt);
     world.Frame(dt, [&] { s.backend->Present(world); });
     s.clock.Advance(dt);
@@ -172,6 +202,7 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
       stoppedWith = 1;
       return false;
     }
+    if (s.afterFrame) s.afterFrame(world);
     world.Events().Clear();
     if (first && !s.options.headless) {
       first = false;
@@ -183,7 +214,7 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
       std::exchange(afterFirstFrame, nullptr)();
       CrashNowIfTestAsks();
     }
-    TakeScreenshots(s, world);
+    if (!s.replay) TakeScreenshots(s, world);  // a re-play draws nothing and writes nothing
     auto now = Clock::now();
     if (s.options.stats) s.stats.Add(std::chrono::duration<double>(now - last).count());
     last = now;
@@ -207,15 +238,19 @@ void WarnOfAScreenshotTooLate(const Options& o, Log& log) {
 
 int Run(Session& s, const GameRegistration& registerGame) {
   Log log;
-  s.dataDir = PrepareDataDir(s.options, log);
+  log.SetEcho(!s.afterFrame);
+  // A re-play starts from the recorded preferences and touches no data directory.
+  if (!s.replay) s.dataDir = PrepareDataDir(s.options, log);
   CrashReport crashReport(log);
   QuitSignal quitSignal;
   WarnOfAScreenshotTooLate(s.options, log);
   s.screenshots = std::make_unique<ScreenshotFiles>(s.dataDir);
-  Database db = Database::Open(s.dataDir, log);
+  Database db = s.replay ? ReplayDatabase(s.replay->header, log) : Database::Open(s.dataDir, log);
   // Opened once the first frame is up: finding a sound device can take a tenth of a second.
   std::unique_ptr<SdlAudio> audio;
-  if (s.options.headless) {
+  if (s.replay) {
+    s.backend = std::make_unique<ReplayBackend>(std::move(s.replay->frames));
+  } else if (s.options.headless) {
     s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(s.script), s.clock);
   } else {
     SdlWindow::Config wc;
@@ -232,9 +267,17 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.touchMode = s.options.touch;
   config.demo = s.options.demo;
   World world(config, db, log);
-  InstallPlatform(s.options, world, db);
+  InstallPlatform(s.options, world, db, s.dataDir,
+                  [&s] { return s.recorder ? s.recorder->Text() : std::string(); });
   world.NoteFullscreen(s.backend->Fullscreen());
   registerGame(world);
+  // An online session records itself: each score goes up with its replay.
+  if (!s.options.recordPath.empty() || dynamic_cast<OnlineGamesService*>(world.Games())) {
+    s.recorder = std::make_unique<ReplayRecorder>();
+    if (!s.recorder->Open(s.options.recordPath, RecordedHeader(s.options, world, db, BuildId()),
+                          world.Input().LastDevice()))
+      return BadInput(s.recorder->Error());
+  }
   world.LoadSceneNow(s.options.scene);
   return RunFrames(s, world, [&] {
     if (s.options.headless) return;
@@ -244,6 +287,19 @@ int Run(Session& s, const GameRegistration& registerGame) {
 }
 
 }  // namespace
+
+int64_t RunReplay(Replay replay, const GameRegistration& registerGame,
+                  const std::function<void(World&)>& afterFrame) {
+  Session s;
+  if (!UseReplay(replay.header, BuildId(), CountScenes(registerGame), s.options).empty()) return -1;
+  s.replay = std::move(replay);
+  int64_t frames = 0;
+  s.afterFrame = [&](World& world) {
+    ++frames;
+    afterFrame(world);
+  };
+  return Run(s, registerGame) == 0 ? frames : -1;
+}
 
 int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -256,8 +312,16 @@ int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
     return 0;
   }
   if (s.options.version) {
-    std::printf("purrwagon %s\n", kVersion);
+    std::printf("purrwagon %s build %s\n", kVersion, BuildId());
     return 0;
+  }
+  if (!s.options.replayPath.empty()) {
+    ReplayParse p = LoadReplay(s.options.replayPath);
+    if (!p.error.empty()) return BadInput(p.error);
+    if (std::string e = UseReplay(p.replay.header, BuildId(), CountScenes(registerGame), s.options);
+        !e.empty())
+      return BadInput("--replay: " + e);
+    s.replay = std::move(p.replay);
   }
   std::vector<ScriptEvent> script;
   if (!s.options.inputScript.empty() && !s.options.headless)

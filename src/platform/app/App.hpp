@@ -1,22 +1,33 @@
 // The program: parses the command line, picks the backend, runs the frame loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace pw {
 
 class Database;
 class World;
 struct Options;
+struct Replay;
 
 // Registers the game's scenes, templates, style sets and trace state with a fresh world.
 using GameRegistration = std::function<void(World&)>;
 
 // Gives a fresh world what the program gives it before the game registers: physics, the
-// velocity probe of the trace, and the local advertising and games-service clients.
-void InstallPlatform(const Options& options, World& world, Database& db);
+// velocity probe of the trace, the local advertising client and the games service: the local
+// one, or with a leaderboard server the online one, which keeps its state in `dataDir` and
+// uploads `replay()` (the session's replay so far) with each score.
+void InstallPlatform(const Options& options, World& world, Database& db,
+                     const std::string& dataDir = "", std::function<std::string()> replay = {});
 
 // Returns the process exit status: 0 normal end, 1 failure while running, 2 bad input.
 int RunApp(int argc, char** argv, const GameRegistration& registerGame);
+
+// Re-plays a replay headless, quietly, with no data directory; `afterFrame` sees the world after
+// each frame. Returns the frames played, or -1 when the replay cannot be played by this build.
+int64_t RunReplay(Replay replay, const GameRegistration& registerGame,
+                  const std::function<void(World&)>& afterFrame);
 
 }  // namespace pw

@@ -50,6 +50,9 @@ std::string UsageText() {
          "  --demo               the autopilot plays\n"
          "  --screenshot-at T:PATH  write a screenshot after T seconds of frames; PATH's folder\n"
          "                       must exist, and a file there is never overwritten\n"
+         "  --record FILE        write the session's replay to FILE\n"
+         "  --replay FILE        play a replay back headless (its header sets the flags)\n"
+         "  --server URL         use the online leaderboard at URL (http://host:port)\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }
@@ -152,6 +155,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount) {
       if (!value(v)) return r;
       if (v != "fail") return r.error = Bad(a, "expected fail", v), r;
       o.signInFails = true;
+    } else if (a == "--record" || a == "--replay") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = Bad(a, "expected a file", v), r;
+      (a == "--record" ? o.recordPath : o.replayPath) = v;
+    } else if (a == "--server") {
+      if (!value(v)) return r;
+      if (v.rfind("http://", 0) != 0 || v.size() <= 7)
+        return r.error = Bad(a, "expected a URL http://HOST[:PORT]", v), r;
+      o.server = v;
     } else {
       r.error = Printable(a) + ": unknown flag (see --help)";
       return r;

@@ -34,6 +34,9 @@ struct Options {
   bool demo = false;           // the autopilot drives
   double screenshotAt = -1;    // --screenshot-at T:PATH: frame time of one capture
   std::string screenshotPath;  // absolute
+  std::string recordPath;      // --record FILE: write the session's replay
+  std::string replayPath;      // --replay FILE: play a replay back headless
+  std::string server;          // --server URL: the online leaderboard
   bool help = false;
   bool version = false;
 };

@@ -122,6 +122,19 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, doubl
   return {p, std::errc()};
 }
 
+std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) {
+  double wide = 0;
+  std::from_chars_result r = FloatFromChars(first, last, wide);  // where the number ends
+  if (r.ec != std::errc()) return r;
+  // Straight to float: rounding through a double first could land on the other neighbour.
+  const std::string text(first, r.ptr);
+  errno = 0;
+  const float parsed = std::strtof(text.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(parsed)) return {r.ptr, std::errc::result_out_of_range};
+  value = parsed;
+  return r;
+}
+
 }  // namespace portable
 
 // [SECTION] the standard forms, where the library has them
@@ -136,6 +149,9 @@ std::to_chars_result FloatToChars(char* first, char* last, float value) {
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {
   return std::from_chars(first, last, value);
 }
+std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) {
+  return std::from_chars(first, last, value);
+}
 #else
 std::to_chars_result FloatToChars(char* first, char* last, double value) {
   return portable::FloatToChars(first, last, value);
@@ -144,6 +160,9 @@ std::to_chars_result FloatToChars(char* first, char* last, float value) {
   return portable::FloatToChars(first, last, value);
 }
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {
+  return portable::FloatFromChars(first, last, value);
+}
+std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) {
   return portable::FloatFromChars(first, last, value);
 }
 #endif

@@ -234,9 +234,13 @@ struct Salvager {
       }
       const std::string key = Text(s, 1);
       const int64_t value = sqlite3_column_int64(s, 2);
-      if (!IsInt64(s, 2) || value < INT_MIN || value > INT_MAX) {
+      // Text values are settings of the program's own (the leaderboard server's address), kept
+      // as they were stored.
+      const bool text = IsText(s, 2);
+      if (!text && (!IsInt64(s, 2) || value < INT_MIN || value > INT_MAX)) {
         report.lost.push_back("the preference " + Printable(key) + " (its value is not an int)");
-      } else if (!put.Text(1, key).Int(2, value).Run()) {
+      } else if (!(text ? put.Text(1, key).Text(2, Text(s, 2)) : put.Text(1, key).Int(2, value))
+                      .Run()) {
         report.lost.push_back("the preference " + Printable(key) + " (" + sqlite3_errmsg(to) + ")");
       } else if (rowsPerKey[key]++ == 0) {
         report.prefs.push_back(key);

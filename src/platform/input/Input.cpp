@@ -144,6 +144,7 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
     point(r);
   }
   rawTouches_ = std::move(later);
+  heldBack_ = rawTouches_.size();
 
   auto key = [&](Key k) { return held_[Index(k)] ? 1.0f : 0.0f; };
   float rawH =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,27 @@ class Input {
   // sticks); the start-up guess until the first press.
   InputDevice LastDevice() const { return lastDevice_; }
   void SetLastDevice(InputDevice device) { lastDevice_ = device; }
+
+  // [SECTION] what a replay records: the raw events waiting for the next BeginFrame
+  struct RawKey {
+    Key key;
+    bool down;
+    InputDevice from;
+  };
+  struct RawTouch {
+    enum Kind { Down, Move, Up } kind;
+    int id;
+    float x, y;
+  };
+  const std::vector<RawKey>& PendingKeys() const { return rawKeys_; }
+  // Only the touches that came since the last BeginFrame, not those it held back for this frame
+  // (a re-play's own BeginFrame holds them back again).
+  std::span<const RawTouch> PendingTouches() const {
+    return std::span<const RawTouch>(rawTouches_).subspan(heldBack_);
+  }
+  float ExternalAxis(const std::string& axis) const {
+    return axis == "Horizontal" ? externalH_ : axis == "Vertical" ? externalV_ : 0.0f;
+  }
   // Hides this frame's keys, touches and pointer from the game: a platform overlay (an advert,
   // the leaderboard) had them, including the press that closed it.
   void HideFromGame() {
@@ -134,18 +156,9 @@ class Input {
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
-  struct RawTouch {
-    enum Kind { Down, Move, Up } kind;
-    int id;
-    float x, y;
-  };
-  struct RawKey {
-    Key key;
-    bool down;
-    InputDevice from;
-  };
   std::vector<RawKey> rawKeys_;
   std::vector<RawTouch> rawTouches_;
+  size_t heldBack_ = 0;  // the first touches of rawTouches_, held back by the last BeginFrame
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
   std::vector<Touch> touches_;
   std::vector<Touch> none_;  // what the game sees while an overlay has the input

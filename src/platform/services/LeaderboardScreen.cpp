@@ -15,6 +15,8 @@ namespace {
 constexpr float kPanelHeight = 0.92f;
 constexpr float kTitleY = 0.03f, kTitleH = 0.1f, kTitleSize = 0.07f;
 constexpr float kCloseSide = 0.09f, kCloseMargin = 0.035f;
+// The status ("OFFLINE") sits in the corner across from the close button.
+constexpr float kStatusX = 0.05f, kStatusW = 0.3f, kStatusSize = 0.04f;
 constexpr float kHeadY = 0.135f, kHeadH = 0.05f, kHeadSize = 0.03f;
 constexpr float kRowsY = 0.19f, kRowH = 0.056f, kRowSize = 0.039f;
 constexpr float kHintY = 0.885f, kHintH = 0.08f, kHintSize = 0.034f;
@@ -91,6 +93,9 @@ void LeaderboardScreen::Draw(Gui& gui) {
             overlay::Text(kHeadSize * ph, TextAlign::Left, overlay::kHintColor));
   gui.Label(overlay::Within(panel, kScoreX, kHeadY, kScoreW, kHeadH), "BEST", head);
 
+  if (!status_.empty())
+    gui.Label(overlay::Within(panel, kStatusX, kCloseMargin, kStatusW, kCloseSide), status_,
+              overlay::Text(kStatusSize * ph, TextAlign::Left, kStatusColor));
   float y = kRowsY;
   bool ownShown = false;
   for (size_t i = 0; i < table_.top.size(); ++i) {

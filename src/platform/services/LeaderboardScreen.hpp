@@ -4,6 +4,9 @@
 // back button closes it.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "platform/core/Backends.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/services/LocalLeaderboard.hpp"
@@ -13,9 +16,15 @@ namespace pw {
 class LeaderboardScreen final : public Overlay {
  public:
   static constexpr Color kOwnRowColor = Color::Yellow();
+  static constexpr Color kStatusColor = Color::Red();
 
   // Opens the screen on these rows; the player's own row is taken from `table.player`.
   void Show(LeaderboardTable table);
+  // New rows for the open screen (the online board arrived), keeping it open as it is.
+  void Refresh(LeaderboardTable table) { table_ = std::move(table); }
+  // A word under the title ("OFFLINE"); empty for none.
+  void SetStatus(std::string status) { status_ = std::move(status); }
+  const std::string& Status() const { return status_; }
   void Close() { open_ = false; }
   const LeaderboardTable& Table() const { return table_; }
 
@@ -29,6 +38,7 @@ class LeaderboardScreen final : public Overlay {
                bool striped) const;
 
   LeaderboardTable table_;
+  std::string status_;
   bool open_ = false;
   bool pressed_ = false;  // the pointer went down while the screen was open
 };

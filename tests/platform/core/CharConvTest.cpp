@@ -93,6 +93,26 @@ TEST(CharConv, ReadsWhatTheStandardLibraryReads) {
     if (a.ec == std::errc() && !std::isnan(theirs)) {
       EXPECT_EQ(mine, theirs) << c.text;
     }
+    float mineF = -7, theirsF = -7;
+    auto af = portable::FloatFromChars(c.text, end, mineF);
+    auto bf = std::from_chars(c.text, end, theirsF);
+    EXPECT_EQ(af.ptr - c.text, bf.ptr - c.text) << c.text;
+    EXPECT_EQ(af.ec, bf.ec) << c.text;
+    if (af.ec == std::errc() && !std::isnan(theirsF)) {
+      EXPECT_EQ(mineF, theirsF) << c.text;
+    }
+  }
+}
+
+// A float's shortest text reads back as that float, by way of the float reader.
+TEST(CharConv, FloatsReadBackExactly) {
+  for (float f : {0.016666668f, 1e-38f, 3.4028235e38f, 0.1f, 16777217.0f, -2.5e-7f}) {
+    char buf[32];
+    auto w = FloatToChars(buf, buf + sizeof buf, f);
+    float back = 0;
+    auto r = portable::FloatFromChars(buf, w.ptr, back);
+    ASSERT_EQ(r.ec, std::errc());
+    EXPECT_EQ(back, f) << std::string(buf, w.ptr);
   }
 }
 

@@ -289,6 +289,21 @@ TEST_P(DamageMetLaterTest, IsRepairedAndTheOperationRunsAgain) {
 INSTANTIATE_TEST_SUITE_P(Operations, DamageMetLaterTest, ::testing::ValuesIn(kLaterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The leaderboard server's address is the one text preference; a repair keeps it as it was.
+TEST_F(DatabaseFixture, ARepairKeepsATextPreference) {
+  MakePlayedFile(dir.string(), log);
+  Sql(DbPath(), "INSERT INTO prefs VALUES('LeaderboardServer', 'http://127.0.0.1:8081')");
+  ZeroedPrefsIndex(DbPath());
+  Database db = Database::Open(dir.string(), log);
+  EXPECT_EQ(Logged(LogLevel::Error, "lost nothing that could be found"), 1);
+  auto s = db.Prepare(
+      "SELECT value FROM prefs WHERE key = 'LeaderboardServer'"
+      " AND typeof(value) = 'text'");
+  ASSERT_TRUE(s.Step());
+  EXPECT_EQ(s.ColumnText(0), "http://127.0.0.1:8081");
+  EXPECT_EQ(Prefs(db).GetInt("BestScore"), 57);
+}
+
 // A disk that keeps breaking the file must not leave a trail of damaged copies behind.
 TEST_F(DatabaseFixture, AFileThatKeepsBreakingIsGivenUpForMemoryKeepingItsValues) {
   MakePlayedFile(dir.string(), log);
