@@ -17,9 +17,15 @@ namespace pw::gl {
 
 namespace {
 
-constexpr int kShadowMapSize = 512;
-constexpr float kShadowHeightRange = 80;  // heights stored from 40 below to 40 above the centre
 const Material kDefaultMaterial;
+// The car's shadow is darker and squarer than a ball's, and each reaches a little past the
+// caster's outline.
+constexpr float kCarShadowStrength = 0.7f, kBallShadowStrength = 0.55f;
+constexpr float kCarShadowRoundness = 4, kBallShadowRoundness = 2;
+constexpr float kCarShadowSpread = 1.2f, kBallShadowSpread = 1.24f;
+// Decals lie on the very triangles they darken: pulled towards the camera so they win the
+// depth test.
+constexpr float kDecalOffsetFactor = -1, kDecalOffsetUnits = -4;
 
 struct Vertex {
   float pos[3];
@@ -149,39 +155,21 @@ SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures)
     : log_(log), textures_(textures) {
   for (int unlit = 0; unlit < 2; ++unlit)
     surface_[unlit].Build(unlit ? shaders::kUnlitVertex : shaders::kLitVertex,
-                          unlit ? shaders::kUnlitFragment : shaders::kLitFragment, es, log,
-                          unlit ? "unlit" : "lit");
+                          shaders::kSurfaceFragment, es, log, unlit ? "unlit" : "lit");
   shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, es, log, "shadow");
   glGenBuffers(1, &instanceVbo_);
-
-  glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadowMapSize, kShadowMapSize, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenFramebuffers(1, &shadowFbo_);
-  GLint previous = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shadowTex_, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    log_.Warning("shadow map target incomplete: no blob shadows");
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 
   glGenVertexArrays(1, &shadowVao_);
   glGenBuffers(1, &shadowVbo_);
   glBindVertexArray(shadowVao_);
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
   for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
-  const GLsizei stride = 7 * sizeof(float);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  const GLsizei stride = sizeof(DecalVertex);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(2 * sizeof(float)));
+                        reinterpret_cast<const void*>(offsetof(DecalVertex, uv)));
   glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(4 * sizeof(float)));
+                        reinterpret_cast<const void*>(offsetof(DecalVertex, strength)));
   glBindVertexArray(0);
 }
 
@@ -198,8 +186,6 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &g.ibo);
   }
   glDeleteBuffers(1, &instanceVbo_);
-  glDeleteFramebuffers(1, &shadowFbo_);
-  glDeleteTextures(1, &shadowTex_);
   glDeleteVertexArrays(1, &shadowVao_);
   glDeleteBuffers(1, &shadowVbo_);
 }
@@ -268,6 +254,7 @@ void SceneRenderer::ReleaseUnused() {
       ++it;
     }
   }
+  std::erase_if(ground_, [&](const auto& e) { return e.second.usedFrame + 300 < frames_; });
 }
 
 // [SECTION] gathering the frame
@@ -298,10 +285,9 @@ void SceneRenderer::Collect(World& world) {
   }
 }
 
-void SceneRenderer::DrawShadowMap(World& world) {
+void SceneRenderer::FindCasters() {
   // One footprint per caster root, from the bounds of all its meshes in its own frame.
   struct Footprint {
-    const SceneObject* root;
     Bounds local;
     bool any = false;
   };
@@ -310,7 +296,6 @@ void SceneRenderer::DrawShadowMap(World& world) {
     if (!it.caster || it.material->sky) continue;
     const SceneObject* root = CasterRoot(&it.renderer->Object());
     Footprint& f = prints[root];
-    f.root = root;
     Mat4 rel = worldCache_.at(root).Inverse() * it.model;
     for (int k = 0; k < 8; ++k) {
       Bounds b = it.gpu->bounds;
@@ -324,58 +309,105 @@ void SceneRenderer::DrawShadowMap(World& world) {
       f.any = true;
     }
   }
-  shadowActive_ = false;
-  if (prints.empty()) return;
-  const SceneObject* player = world.FindWithTag("Player");
-  Vec3 centre = player ? player->GetTransform().Position()
-                       : worldCache_.at(prints.begin()->first).TransformPoint({});
-  float texel = shadowSize_ / kShadowMapSize;
-  centre.x = std::round(centre.x / texel) * texel;
-  centre.z = std::round(centre.z / texel) * texel;
-  shadowMin_ = {centre.x - shadowSize_ / 2, centre.y - kShadowHeightRange / 2,
-                centre.z - shadowSize_ / 2};
-
-  std::vector<float> v;
+  casters_.clear();
   for (auto& [root, f] : prints) {
     const Mat4& m = worldCache_.at(root);
-    bool car = root->Tag() == "Player";
-    Vec3 c = f.local.Center(), h = f.local.Size() * (car ? 0.6f : 0.62f);
-    float bottom = 1e9f;
+    const bool car = root->Tag() == "Player";
+    ShadowCaster c;
+    c.centre = m.TransformPoint(f.local.Center());
+    c.bottom = 1e9f;
     for (int k = 0; k < 8; ++k) {
       Vec3 p{k & 1 ? f.local.max.x : f.local.min.x, k & 2 ? f.local.max.y : f.local.min.y,
              k & 4 ? f.local.max.z : f.local.min.z};
-      bottom = std::min(bottom, m.TransformPoint(p).y);
+      c.bottom = std::min(c.bottom, m.TransformPoint(p).y);
     }
-    float height = std::clamp((bottom - shadowMin_.y) / kShadowHeightRange, 0.0f, 1.0f);
-    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-    for (const auto& q : corners) {
-      Vec3 w = m.TransformPoint({c.x + q[0] * h.x, f.local.min.y, c.z + q[1] * h.z});
-      v.insert(v.end(), {(w.x - shadowMin_.x) / shadowSize_ * 2 - 1,
-                         (w.z - shadowMin_.z) / shadowSize_ * 2 - 1, q[0], q[1], car ? 0.7f : 0.55f,
-                         height, car ? 4.0f : 2.0f});
+    // The footprint turns with the caster's heading: its width along the caster's x axis as
+    // seen from above (its z axis when x points up or down).
+    Vec3 x = m.TransformDirection({1, 0, 0}), z = m.TransformDirection({0, 0, 1});
+    float sx = Length(x), sz = Length(z);
+    Vec2 across{x.x, x.z};
+    if (std::hypot(across.x, across.y) < 0.3f * sx) across = {z.z, -z.x};
+    float len = std::hypot(across.x, across.y);
+    if (len < 1e-6f) continue;
+    c.across = {across.x / len, across.y / len};
+    const float spread = car ? kCarShadowSpread : kBallShadowSpread;
+    Vec3 size = f.local.Size();
+    c.halfSize = {size.x * sx * spread * 0.5f, size.z * sz * spread * 0.5f};
+    c.strength = car ? kCarShadowStrength : kBallShadowStrength;
+    c.roundness = car ? kCarShadowRoundness : kBallShadowRoundness;
+    casters_.push_back(c);
+  }
+}
+
+const GroundTriangles& SceneRenderer::Ground(const Item& item) {
+  GroundEntry& e = ground_[item.renderer];
+  const Mesh& mesh = *item.renderer->mesh;
+  if (!e.triangles || e.mesh != mesh.Id() || e.version != mesh.Version() ||
+      !std::equal(e.model.m, e.model.m + 16, item.model.m)) {
+    e.triangles = std::make_unique<GroundTriangles>(mesh, item.model);
+    e.mesh = mesh.Id();
+    e.version = mesh.Version();
+    e.model = item.model;
+  }
+  e.usedFrame = frames_;
+  return *e.triangles;
+}
+
+void SceneRenderer::DrawShadows(const Visible& v, const Camera& cam, Stats& stats) {
+  if (casters_.empty()) return;
+  decals_.clear();
+  std::vector<const Item*> receivers;
+  auto consider = [&](const Item* it) {
+    if (it->caster || it->material->unlit || it->renderer->mesh->indices.empty()) return;
+    receivers.push_back(it);
+  };
+  for (const Item* it : v.opaque) consider(it);
+  for (const auto& [key, group] : v.instanced)
+    for (const Item* it : group) consider(it);
+  // A big mesh is drawn as several clusters: one look-up per renderer.
+  std::sort(receivers.begin(), receivers.end(),
+            [](const Item* a, const Item* b) { return a->renderer < b->renderer; });
+  receivers.erase(
+      std::unique(receivers.begin(), receivers.end(),
+                  [](const Item* a, const Item* b) { return a->renderer == b->renderer; }),
+      receivers.end());
+  for (const Item* it : receivers) {
+    const Vec3 centre = it->model.TransformPoint(it->gpu->bounds.Center());
+    const float radius = Length(it->gpu->bounds.Size()) * 0.5f * MaxScale(it->model);
+    for (const ShadowCaster& c : casters_) {
+      float reach = radius + std::max(c.halfSize.x, c.halfSize.y);
+      if (std::hypot(c.centre.x - centre.x, c.centre.z - centre.z) > reach ||
+          centre.y - radius > c.bottom + kShadowHeadroom ||
+          centre.y + radius < c.bottom - kShadowReach)
+        continue;
+      Ground(*it).AppendDecal(c, decals_);
     }
   }
-  GLint previous = 0, viewport[4];
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_BLEND);
-  glBlendEquation(GL_MAX);
+  if (decals_.empty()) return;
   shadow_.Use();
+  glUniform1f(shadow_.Loc("uHeadroom"), kShadowHeadroom);
+  glUniformMatrix4fv(shadow_.Loc("uViewProj"), 1, GL_FALSE, viewProj_.m);
+  SetVec3(shadow_.Loc("uCameraPos"), cam.GetTransform().Position());
+  glUniform1f(shadow_.Loc("uFog"), cam.fog ? 1.0f : 0.0f);
+  glUniform1f(shadow_.Loc("uFogStart"), cam.fogStart);
+  glUniform1f(shadow_.Loc("uFogEnd"), cam.fogEnd);
+  current_ = nullptr;
   glBindVertexArray(shadowVao_);
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 7));
-  glBlendEquation(GL_FUNC_ADD);
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  shadowActive_ = true;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(decals_.size() * sizeof(DecalVertex)),
+               decals_.data(), GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(kDecalOffsetFactor, kDecalOffsetUnits);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);  // alpha kept
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(decals_.size()));
+  glDisable(GL_BLEND);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  ++stats.drawCalls;
+  stats.triangles += static_cast<int>(decals_.size() / 3);
 }
 
 // [SECTION] drawing
@@ -384,7 +416,7 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
   if (!Ok()) return;
   if (++frames_ % 300 == 0) ReleaseUnused();
   Collect(world);
-  DrawShadowMap(world);
+  FindCasters();
 
   Lights lights;
   bool anyLight = false, anyAmbient = false, anySun = false;
@@ -419,7 +451,7 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
   glBindVertexArray(0);
 }
 
-void SceneRenderer::SetMaterial(const Material& m, bool receiveShadow, bool fog) {
+void SceneRenderer::SetMaterial(const Material& m, bool fog) {
   GLuint tex = m.texture.empty() ? 0 : textures_.Get(m.texture);
   Program& p = surface_[m.unlit ? 1 : 0];
   if (current_ != &p) {
@@ -436,7 +468,6 @@ void SceneRenderer::SetMaterial(const Material& m, bool receiveShadow, bool fog)
   glUniform1f(p.Loc("uFog"), fog && m.fog ? 1.0f : 0.0f);
   if (!m.unlit) {
     glUniform1f(p.Loc("uSpecular"), m.specular);
-    glUniform1f(p.Loc("uShadow"), shadowActive_ && receiveShadow ? 1.0f : 0.0f);
     glUniform1i(p.Loc("uDoubleSided"), m.doubleSided ? 1 : 0);
   }
   if (m.doubleSided)
@@ -497,9 +528,6 @@ void SceneRenderer::SetCameraUniforms(Program& p, bool lit, const Camera& cam,
   glUniform1f(p.Loc("uFogStart"), cam.fogStart);
   glUniform1f(p.Loc("uFogEnd"), cam.fogEnd);
   if (!lit) return;
-  glUniform1i(p.Loc("uShadowTex"), 1);
-  glUniform4f(p.Loc("uShadowRegion"), shadowMin_.x, shadowMin_.z, 1.0f / shadowSize_, shadowMin_.y);
-  glUniform1f(p.Loc("uShadowRange"), kShadowHeightRange);
   SetVec3(p.Loc("uSunDir"), lights.sunDir);
   SetRgb(p.Loc("uSunColor"), lights.sun);
   SetRgb(p.Loc("uSkyAmbient"), lights.ambient);
@@ -562,6 +590,7 @@ SceneRenderer::Visible SceneRenderer::Partition(const Camera& cam, const Mat4& v
 }
 
 void SceneRenderer::SetViewProjection(const Mat4& m) {
+  viewProj_ = m;
   for (auto& p : surface_) {
     p.Use();
     glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, m.m);
@@ -586,8 +615,6 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   std::sort(cameraLights_.begin(), cameraLights_.end(), [&](const auto& a, const auto& b) {
     return Distance(a.position, eye) < Distance(b.position, eye);
   });
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
   for (int unlit = 0; unlit < 2; ++unlit) SetCameraUniforms(surface_[unlit], !unlit, cam, lights);
 
   // Sky first: around the eye, behind everything, never fogged.
@@ -595,7 +622,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   for (const Item* it : v.sky) {
-    SetMaterial(*it->material, false, false);
+    SetMaterial(*it->material, false);
     SetBlend(*it->material);
     Item moved = *it;
     moved.model.At(0, 3) += eye.x, moved.model.At(1, 3) += eye.y, moved.model.At(2, 3) += eye.z;
@@ -608,6 +635,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   DrawOpaque(v, eye, cam.fog, stats);
+  DrawShadows(v, cam, stats);
   DrawTransparent(v, eye, cam.fog, stats);
   glFrontFace(GL_CCW);
 }
@@ -617,16 +645,16 @@ void SceneRenderer::DrawOpaque(Visible& v, Vec3 eye, bool fog, Stats& stats) {
   std::sort(v.opaque.begin(), v.opaque.end(), [&](const Item* a, const Item* b) {
     return Distance(a->centre, eye) - a->radius < Distance(b->centre, eye) - b->radius;
   });
-  std::pair<const Material*, bool> current{nullptr, false};
+  const Material* current = nullptr;
   for (const Item* it : v.opaque) {
-    if (std::pair{it->material, it->caster} != current) {
-      current = {it->material, it->caster};
-      SetMaterial(*it->material, !it->caster, fog);
+    if (it->material != current) {
+      current = it->material;
+      SetMaterial(*it->material, fog);
     }
     DrawOne(*it, stats);
   }
   for (auto& [key, group] : v.instanced) {
-    SetMaterial(*key.second, !group[0]->caster, fog);
+    SetMaterial(*key.second, fog);
     if (group.size() == 1)
       DrawOne(*group[0], stats);
     else
@@ -641,7 +669,7 @@ void SceneRenderer::DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats
   });
   glDepthMask(GL_FALSE);
   for (const Item* it : v.transparent) {
-    SetMaterial(*it->material, !it->caster, fog);
+    SetMaterial(*it->material, fog);
     SetBlend(*it->material);
     DrawOne(*it, stats);
   }

@@ -1,5 +1,6 @@
 // The scene pass of the GL renderer: the world's cameras in order of depth, each drawing the
-// mesh renderers on the layers it sees, lit by the scene's lights, with fog and blob shadows.
+// mesh renderers on the layers it sees, lit by the scene's lights, with fog and blob shadows
+// (decals laid on the ground after the opaque surfaces).
 #pragma once
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "platform/render/GlInternal.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
+#include "platform/render/ShadowDecals.hpp"
 
 namespace pw {
 
@@ -70,7 +72,12 @@ class SceneRenderer {
 
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   void Collect(World& world);
-  void DrawShadowMap(World& world);
+  void FindCasters();
+  // The ground triangles of a receiving renderer, made when first needed and again when its
+  // mesh or its place changes.
+  const GroundTriangles& Ground(const Item& item);
+  // The blob shadows on the opaque receivers this camera sees, after the opaque pass.
+  void DrawShadows(const Visible& v, const Camera& cam, Stats& stats);
   void DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH, const Mat4& tile,
                   Stats& stats);
   Visible Partition(const Camera& cam, const Mat4& viewProj) const;
@@ -83,7 +90,7 @@ class SceneRenderer {
   Mat4 Facing(const Item& item) const;
   void SetCameraUniforms(Program& p, bool lit, const Camera& cam, const Lights& lights);
   // Switches to the material's program and sets its surface uniforms.
-  void SetMaterial(const Material& m, bool receiveShadow, bool fog);
+  void SetMaterial(const Material& m, bool fog);
   void DrawInstanced(const std::vector<const Item*>& group, Stats& stats);
   void DrawOne(const Item& item, Stats& stats);
   void ReleaseUnused();
@@ -96,18 +103,25 @@ class SceneRenderer {
   // uniform skips the fetch): llvmpipe compiles every program at its first draw, and each one
   // costs a tenth of a second or more at start-up with an empty shader cache.
   Program surface_[2];
-  Program shadow_;
+  Program shadow_;  // the blob shadow decals
   Program* current_ = nullptr;
   Quat cameraRotation_;  // of the camera being drawn
+  Mat4 viewProj_;        // of the pass being drawn
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<const SceneObject*, Mat4> worldCache_;
   std::vector<Item> items_;
   std::vector<PointLight> cameraLights_;  // this camera's lamps, nearest first
   GLuint instanceVbo_ = 0;
-  GLuint shadowFbo_ = 0, shadowTex_ = 0, shadowVao_ = 0, shadowVbo_ = 0;
-  bool shadowActive_ = false;
-  Vec3 shadowMin_;         // x and z of the map's corner, y of its height base
-  float shadowSize_ = 96;  // world units across
+  GLuint shadowVao_ = 0, shadowVbo_ = 0;
+  struct GroundEntry {
+    uint64_t mesh = 0, version = 0;
+    Mat4 model;
+    std::unique_ptr<GroundTriangles> triangles;
+    int usedFrame = 0;
+  };
+  std::unordered_map<const MeshRenderer*, GroundEntry> ground_;
+  std::vector<ShadowCaster> casters_;  // this frame's
+  std::vector<DecalVertex> decals_;
   int frames_ = 0;
 };
 

@@ -6,8 +6,7 @@ namespace pw::gl::shaders {
 
 extern const char* const kUnlitVertex;
 extern const char* const kLitVertex;
-extern const char* const kLitFragment;
-extern const char* const kUnlitFragment;
+extern const char* const kSurfaceFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kGuiVertex;
