@@ -148,6 +148,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.touchMode = s.options.touch;
   config.demo = s.options.demo;
   World world(config, db, log);
+  if (s.options.renderScale) world.Renderer().OverrideRenderScaleMode(*s.options.renderScale);
   PhysicsWorld::Install(world);
   world.SetVelocityProbe([](const SceneObject& o) {
     const RigidBody* body = o.Get<RigidBody>();

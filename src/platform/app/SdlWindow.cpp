@@ -443,6 +443,9 @@ void SdlWindow::Present(World& world) {
 float SdlWindow::NextDeltaTime() {
   using Clock = std::chrono::steady_clock;
   auto now = Clock::now();
+  if (!firstFrame_)
+    renderer_->AddFrameWork(std::chrono::duration<double>(now - lastFrame_).count(),
+                            std::chrono::duration<double>(now.time_since_epoch()).count());
   if (config_.fpsCap > 0 && !firstFrame_) {
     auto target = lastFrame_ + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(1.0 / config_.fpsCap));

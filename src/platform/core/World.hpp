@@ -25,6 +25,7 @@
 #include "platform/core/Json.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/core/RendererSettings.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/gui/Gui.hpp"
@@ -75,6 +76,9 @@ class World {
   pw::Random& Random() { return random_; }
   pw::Input& Input() { return input_; }
   pw::Prefs& Prefs() { return prefs_; }
+  // The renderer's settings (render scale), saved in the preferences.
+  RendererSettings& Renderer() { return renderer_; }
+  const RendererSettings& Renderer() const { return renderer_; }
   pw::Database& Database() { return database_; }
   EventLog& Events() { return events_; }
   const EventLog& Events() const { return events_; }
@@ -169,7 +173,9 @@ class World {
   };
   // Asks the backend to capture this frame once it is drawn.
   void RequestScreenshot(std::string path, int scale);
-  std::vector<ScreenshotRequest> TakeScreenshotRequests() { return std::exchange(screenshots_, {}); }
+  std::vector<ScreenshotRequest> TakeScreenshotRequests() {
+    return std::exchange(screenshots_, {});
+  }
 
   // [SECTION] automation
   // The velocity of an object's rigid body (zero without one); the physics layer provides it.
@@ -200,6 +206,7 @@ class World {
   pw::Database& database_;
   pw::Log& log_;
   pw::Prefs prefs_;
+  RendererSettings renderer_;
   pw::Time time_;
   pw::Random random_;
   pw::Input input_;

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
+#include "platform/render/AutoRenderScale.hpp"
 #include "platform/render/GlGui.hpp"
+#include "platform/render/GlScaledTarget.hpp"
 #include "platform/render/GlScene.hpp"
 
 namespace pw {
@@ -21,7 +24,8 @@ struct GlRenderer::Impl {
         fonts(&l),
         textures(registry, l),
         scene(es, l, textures),
-        gui(es, l, textures, fonts) {
+        gui(es, l, textures, fonts),
+        scaled(es, l) {
     fonts.OnDrop([this](uint64_t id) { textures.ForgetAtlas(id); });
     // The procedural textures take a few hundred milliseconds to make: start now, so that the
     // first frames find most of them ready.
@@ -31,15 +35,32 @@ struct GlRenderer::Impl {
 
   // One whole frame into the bound framebuffer (a window or one tile of a capture).
   void DrawFrame(World& world, int fullW, int fullH, const Mat4& tile) {
+    DrawScene(world, fullW, fullH, tile);
+    DrawGui(world, fullH, tile);
+  }
+  void DrawScene(World& world, int fullW, int fullH, const Mat4& tile) {
     fonts.BeginFrame();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene.Draw(world, fullW, fullH, tile, stats);
+  }
+  void DrawGui(World& world, int fullH, const Mat4& tile) {
     int guiW = std::max(world.ScreenWidth(), 1), guiH = std::max(world.ScreenHeight(), 1);
     float scale = static_cast<float>(fullH) / guiH;
     gui.Draw(world.LastGui().DrawList(), guiW, guiH, scale, tile, stats);
+  }
+
+  // The fraction of the window the 3D scene is drawn at this frame.
+  float SceneScale(RenderScaleMode mode) {
+    if (mode != RenderScaleMode::Auto) {
+      autoOn = false;
+      return FixedRenderScale(mode);
+    }
+    if (!autoOn) autoScale.Reset();
+    autoOn = true;
+    return autoScale.Scale();
   }
 
   void ReportSaves() {
@@ -68,6 +89,9 @@ struct GlRenderer::Impl {
   gl::TextureCache textures;
   gl::SceneRenderer scene;
   gl::GuiRenderer gui;
+  gl::ScaledTarget scaled;
+  AutoRenderScale autoScale;
+  bool autoOn = false;
   gl::Stats stats;
   RenderStats last;
   std::mutex mutex;
@@ -95,7 +119,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Ok() const {
-  return impl_->scene.Ok() && impl_->gui.Ok();
+  return impl_->scene.Ok() && impl_->gui.Ok() && impl_->scaled.Ok();
 }
 
 TextureRegistry& GlRenderer::Textures() {
@@ -120,10 +144,27 @@ void GlRenderer::Render(World& world, int width, int height) {
   impl_->ReportSaves();
   impl_->stats = {};
   impl_->fonts.SetLog(&impl_->log);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
-  impl_->DrawFrame(world, width, height, Mat4::Identity());
+  const float scale = impl_->SceneScale(world.Renderer().GetRenderScaleMode());
+  const int sceneW = std::max(1, static_cast<int>(std::lround(width * scale)));
+  const int sceneH = std::max(1, static_cast<int>(std::lround(height * scale)));
+  if (scale < 1 && impl_->scaled.Bind(sceneW, sceneH)) {
+    impl_->DrawScene(world, sceneW, sceneH, Mat4::Identity());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    impl_->scaled.Stretch(impl_->stats);
+    impl_->DrawGui(world, height, Mat4::Identity());
+    world.Renderer().ReportRenderScale(static_cast<float>(sceneH) / std::max(height, 1));
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    impl_->DrawFrame(world, width, height, Mat4::Identity());
+    world.Renderer().ReportRenderScale(1);
+  }
   impl_->last = {impl_->stats.drawCalls, impl_->stats.triangles};
+}
+
+void GlRenderer::AddFrameWork(double seconds, double now) {
+  impl_->autoScale.AddFrame(seconds, now);
 }
 
 namespace {

@@ -34,8 +34,13 @@ class GlRenderer {
 
   // Compiles the shaders; false (and logged) when the context cannot run them.
   bool Ok() const;
-  // Draws the world into the default framebuffer of width × height pixels.
+  // Draws the world into the default framebuffer of width × height pixels: the 3D scene at
+  // the render scale the world's settings ask for (stretched over the window when below full),
+  // the GUI at full resolution.
   void Render(World& world, int width, int height);
+  // The work one frame took (seconds, without the wait of a frame-rate cap), ending at `now`
+  // (seconds on a steady clock): what the automatic render scale follows.
+  void AddFrameWork(double seconds, double now);
   // The frame as it would be drawn at width × height, enlarged `scale` (1 … 20) times (in tiles
   // when larger than a render target may be), top row first, alpha forced to 1.
   Image Capture(World& world, int width, int height, int scale);

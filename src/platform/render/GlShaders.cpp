@@ -167,6 +167,27 @@ void main() {
 }
 )";
 
+// [SECTION] stretch: the 3D scene drawn at a lower resolution, filtered up to the window's
+
+// One triangle over the whole viewport, made from the vertex number (no vertex buffer).
+const char* const kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kStretchFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+  fragColor = texture(uTex, vUv);
+}
+)";
+
 // [SECTION] GUI: textured, tinted quads (font atlases sample as white ink with coverage alpha)
 
 const char* const kGuiVertex = R"(

@@ -9,6 +9,8 @@ extern const char* const kLitVertex;
 extern const char* const kSurfaceFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
+extern const char* const kStretchVertex;
+extern const char* const kStretchFragment;
 extern const char* const kGuiVertex;
 extern const char* const kGuiFragment;
 

@@ -1,0 +1,40 @@
+#include "platform/render/AutoRenderScale.hpp"
+
+#include <algorithm>
+
+namespace pw {
+
+AutoRenderScale::AutoRenderScale(Tuning tuning) : tuning_(tuning), scale_(tuning.highest) {}
+
+void AutoRenderScale::Reset() {
+  scale_ = tuning_.highest;
+  since_ = -1;
+  lastChange_ = -1e9;
+  frames_.clear();
+}
+
+void AutoRenderScale::AddFrame(double workSeconds, double now) {
+  if (since_ < 0) since_ = now;
+  frames_.push_back(workSeconds);
+  if (now - since_ < tuning_.measureSeconds || now - lastChange_ < tuning_.holdSeconds) return;
+  auto mid = frames_.begin() + static_cast<long>(frames_.size() / 2);
+  std::nth_element(frames_.begin(), mid, frames_.end());
+  const double median = *mid;
+  frames_.clear();
+  since_ = now;
+  float next = scale_;
+  if (median > tuning_.targetSeconds * tuning_.overBy) {
+    next = std::max(tuning_.lowest, scale_ - tuning_.step);
+  } else {
+    // Pixels grow with the square of the scale; the rest of the frame does not shrink.
+    float up = std::min(tuning_.highest, scale_ + tuning_.step);
+    double grown = median * (up * up) / (scale_ * scale_);
+    if (grown < tuning_.targetSeconds * tuning_.underBy) next = up;
+  }
+  if (next != scale_) {
+    scale_ = next;
+    lastChange_ = now;
+  }
+}
+
+}  // namespace pw
