@@ -128,7 +128,6 @@ int Run(Session& s, const GameRegistration& registerGame) {
   Log log;
   s.dataDir = PrepareDataDir(s.options, log);
   Database db = Database::Open(s.dataDir, log);
-  // Opened once the first frame is up: finding a sound device can take a tenth of a second.
   std::unique_ptr<SdlAudio> audio;
   if (s.options.headless) {
     s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(s.script));
@@ -157,10 +156,19 @@ int Run(Session& s, const GameRegistration& registerGame) {
   InstallServices(s.options, world, db);
   registerGame(world);
   world.LoadSceneNow(s.options.scene);
+  // The sound device opens on a worker once the first frame is up; each frame looks whether
+  // it is ready, so that the frames never wait for it.
+  std::unique_ptr<SdlAudioOpening> opening;
+  std::function<void()> takeAudio = [&] {
+    if (opening->TryTake(audio))
+      world.SetAudio(audio.get());
+    else
+      world.Post(takeAudio);
+  };
   return RunFrames(s, world, [&] {
     if (s.options.headless) return;
-    audio = SdlAudio::Open(log);
-    world.SetAudio(audio.get());
+    opening = std::make_unique<SdlAudioOpening>(log);
+    world.Post(takeAudio);
   });
 }
 

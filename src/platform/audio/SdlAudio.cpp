@@ -183,4 +183,29 @@ int SdlAudio::ActiveVoices() const {
   return shared_->Locked([](Mixer& m) { return m.ActiveVoices(); });
 }
 
+void SdlAudio::SetLog(Log& log) {
+  shared_->log = &log;
+}
+
+SdlAudioOpening::SdlAudioOpening(Log& log) : log_(log) {
+  quiet_.SetEcho(false);
+  worker_ = std::thread([this] {
+    audio_ = SdlAudio::Open(quiet_);
+    done_ = true;
+  });
+}
+
+SdlAudioOpening::~SdlAudioOpening() {
+  worker_.join();
+}
+
+bool SdlAudioOpening::TryTake(std::unique_ptr<SdlAudio>& out) {
+  if (taken_ || !done_) return false;
+  taken_ = true;
+  for (const Log::Line& line : quiet_.Lines()) log_.Write(line.level, line.text);
+  if (audio_) audio_->SetLog(log_);
+  out = std::move(audio_);
+  return true;
+}
+
 }  // namespace pw

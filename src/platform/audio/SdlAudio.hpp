@@ -11,10 +11,9 @@
 #include "platform/audio/Clips.hpp"
 #include "platform/audio/Mixer.hpp"
 #include "platform/core/Backends.hpp"
+#include "platform/core/Log.hpp"
 
 namespace pw {
-
-class Log;
 
 class SdlAudio final : public AudioBackend {
  public:
@@ -32,6 +31,8 @@ class SdlAudio final : public AudioBackend {
   void WaitForMusic();
   // Voices that are sounding right now.
   int ActiveVoices() const;
+  // Where the device's later complaints go (the log must outlive the device).
+  void SetLog(Log& log);
 
   // The state shared by the device callback, the voices and the music thread; it outlives the
   // device if a voice does.
@@ -45,6 +46,27 @@ class SdlAudio final : public AudioBackend {
   ClipLibrary library_;
   std::atomic<bool> cancel_{false};
   std::thread music_;
+};
+
+// Opens the sound device on a worker thread, so that the frames go on meanwhile (finding a
+// device can take a tenth of a second). Its log lines are written, on the caller's thread, when
+// the result is taken.
+class SdlAudioOpening {
+ public:
+  explicit SdlAudioOpening(Log& log);
+  ~SdlAudioOpening();  // waits for the worker
+  SdlAudioOpening(const SdlAudioOpening&) = delete;
+  // True once the worker has finished, the first time asked: the device (null when there is
+  // none) is moved to `out`.
+  bool TryTake(std::unique_ptr<SdlAudio>& out);
+
+ private:
+  Log& log_;
+  Log quiet_;  // the worker's lines, until they are taken
+  std::unique_ptr<SdlAudio> audio_;
+  std::atomic<bool> done_{false};
+  bool taken_ = false;
+  std::thread worker_;
 };
 
 }  // namespace pw
