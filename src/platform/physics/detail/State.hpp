@@ -5,6 +5,8 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,11 @@ struct ShapeData {
   std::vector<float> heights;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::shared_ptr<const btTriangleInfoMap> edges;  // internal-edge fix for concave shapes
+  // Edges still being worked out on a worker (a big heightfield): they take effect a fixed
+  // number of steps after the shape is placed, whether the worker was quick or not, so that a
+  // run is the same run on any machine.
+  std::shared_future<std::shared_ptr<const btTriangleInfoMap>> pendingEdges;
+  int64_t edgesDueStep = 0;
 };
 
 struct ColliderState {
