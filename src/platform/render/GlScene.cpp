@@ -18,6 +18,11 @@ namespace pw::gl {
 namespace {
 
 const Material kDefaultMaterial;
+// Models per instanced draw: a uniform array of them fits the 256 vertex uniform vectors GLES
+// 3.0 promises, with the other uniforms.
+constexpr size_t kMaxInstancesPerDraw = 48;
+const std::string kSurfaceDefines =
+    "#define MAX_INSTANCES " + std::to_string(kMaxInstancesPerDraw) + "\n";
 // The car's shadow is darker and squarer than a ball's, and each reaches a little past the
 // caster's outline.
 constexpr float kCarShadowStrength = 0.7f, kBallShadowStrength = 0.55f;
@@ -155,9 +160,9 @@ SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures)
     : log_(log), textures_(textures) {
   for (int unlit = 0; unlit < 2; ++unlit)
     surface_[unlit].Build(unlit ? shaders::kUnlitVertex : shaders::kLitVertex,
-                          shaders::kSurfaceFragment, es, log, unlit ? "unlit" : "lit");
+                          shaders::kSurfaceFragment, es, log, unlit ? "unlit" : "lit",
+                          kSurfaceDefines.c_str());
   shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, es, log, "shadow");
-  glGenBuffers(1, &instanceVbo_);
 
   glGenVertexArrays(1, &shadowVao_);
   glGenBuffers(1, &shadowVbo_);
@@ -185,7 +190,6 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ibo);
   }
-  glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &shadowVao_);
   glDeleteBuffers(1, &shadowVbo_);
 }
@@ -494,29 +498,25 @@ void SceneRenderer::DrawOne(const Item& item, Stats& stats) {
 }
 
 void SceneRenderer::DrawInstanced(const std::vector<const Item*>& group, Stats& stats) {
-  std::vector<float> data;
-  data.reserve(group.size() * 16);
-  for (const Item* it : group) data.insert(data.end(), it->model.m, it->model.m + 16);
-  glBindVertexArray(group[0]->gpu->vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-               GL_STREAM_DRAW);
-  for (GLuint i = 0; i < 4; ++i) {
-    glEnableVertexAttribArray(4 + i);
-    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
-                          reinterpret_cast<const void*>(i * 4 * sizeof(float)));
-    glVertexAttribDivisor(4 + i, 1);
-  }
   glUniform1i(current_->Loc("uInstanced"), 1);
   if (!group[0]->material->unlit) SetPointLights({}, -1);
   glFrontFace(GL_CCW);
-  auto n = static_cast<GLsizei>(group.size());
+  glBindVertexArray(group[0]->gpu->vao);
   const Cluster& c = *group[0]->cluster;
-  glDrawElementsInstanced(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
-                          reinterpret_cast<const void*>(static_cast<uintptr_t>(c.first) * 4), n);
-  for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(4 + i);
-  ++stats.drawCalls;
-  stats.triangles += c.count / 3 * n;
+  std::vector<float> models;
+  for (size_t first = 0; first < group.size(); first += kMaxInstancesPerDraw) {
+    const size_t n = std::min(group.size() - first, kMaxInstancesPerDraw);
+    models.clear();
+    for (size_t i = first; i < first + n; ++i)
+      models.insert(models.end(), group[i]->model.m, group[i]->model.m + 16);
+    glUniformMatrix4fv(current_->Loc("uInstances"), static_cast<GLsizei>(n), GL_FALSE,
+                       models.data());
+    glDrawElementsInstanced(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(c.first) * 4),
+                            static_cast<GLsizei>(n));
+    ++stats.drawCalls;
+    stats.triangles += c.count / 3 * static_cast<int>(n);
+  }
 }
 
 void SceneRenderer::SetCameraUniforms(Program& p, bool lit, const Camera& cam,

@@ -111,7 +111,6 @@ class SceneRenderer {
   std::unordered_map<const SceneObject*, Mat4> worldCache_;
   std::vector<Item> items_;
   std::vector<PointLight> cameraLights_;  // this camera's lamps, nearest first
-  GLuint instanceVbo_ = 0;
   GLuint shadowVao_ = 0, shadowVbo_ = 0;
   struct GroundEntry {
     uint64_t mesh = 0, version = 0;

@@ -9,16 +9,15 @@ namespace pw::gl::shaders {
 // vAdd) and the texture coordinates. On llvmpipe every interpolated float costs in every
 // pixel, so the pixel stage gets nine, and one texture fetch.
 
-// Unlit surfaces; instanced draws take the model from attributes.
+// Unlit surfaces. Instanced draws take the model from a uniform array, not from per-instance
+// attributes: llvmpipe makes (and does not keep in its shader cache) a vertex program of its
+// own for every attribute layout, a fifth of a second at the first wave of balls.
 
 const char* const kUnlitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 aI0;
-layout(location = 5) in vec4 aI1;
-layout(location = 6) in vec4 aI2;
-layout(location = 7) in vec4 aI3;
+uniform mat4 uInstances[MAX_INSTANCES];
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform int uInstanced;
@@ -35,7 +34,7 @@ out vec4 vMul;
 out vec3 vAdd;
 out vec2 vUv;
 void main() {
-  mat4 model = uInstanced == 1 ? mat4(aI0, aI1, aI2, aI3) : uModel;
+  mat4 model = uInstanced == 1 ? uInstances[gl_InstanceID] : uModel;
   vec4 w = model * vec4(aPos, 1.0);
   float fog = clamp((length(uCameraPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 1e-3),
                     0.0, 1.0) * uFog;
@@ -55,10 +54,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 aI0;
-layout(location = 5) in vec4 aI1;
-layout(location = 6) in vec4 aI2;
-layout(location = 7) in vec4 aI3;
+uniform mat4 uInstances[MAX_INSTANCES];
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
@@ -86,7 +82,7 @@ out vec4 vMul;
 out vec3 vAdd;
 out vec2 vUv;
 void main() {
-  mat4 model = uInstanced == 1 ? mat4(aI0, aI1, aI2, aI3) : uModel;
+  mat4 model = uInstanced == 1 ? uInstances[gl_InstanceID] : uModel;
   mat3 nm = uInstanced == 1 ? mat3(model) : uNormalMat;
   vec4 w = model * vec4(aPos, 1.0);
   vec3 n = normalize(nm * aNormal);
