@@ -437,6 +437,8 @@ void SdlWindow::Present(World& world) {
   if (!Ok()) return;
   lastWorld_ = &world;
   renderer_->Render(world, drawW_, drawH_);
+  for (std::string& path : shownShots_) renderer_->SaveDrawnFrameAsync(drawW_, drawH_, path);
+  shownShots_.clear();
   SDL_GL_SwapWindow(window_);
 }
 
@@ -461,6 +463,10 @@ float SdlWindow::NextDeltaTime() {
 
 bool SdlWindow::Screenshot(const std::string& path, int scale) {
   if (!Ok() || !lastWorld_) return false;
+  if (scale == 1) {  // taken from the next frame as it is drawn: nothing is drawn twice
+    shownShots_.push_back(path);
+    return true;
+  }
   Image img = renderer_->Capture(*lastWorld_, drawW_, drawH_, scale);
   if (img.Empty()) return false;
   renderer_->SavePngAsync(std::move(img), path);
@@ -468,7 +474,13 @@ bool SdlWindow::Screenshot(const std::string& path, int scale) {
 }
 
 bool SdlWindow::WaitForScreenshots() {
-  return Ok() && renderer_->WaitForSaves();
+  if (!Ok()) return false;
+  if (!shownShots_.empty() && lastWorld_) {  // no next frame came: draw one for them
+    renderer_->Render(*lastWorld_, drawW_, drawH_);
+    for (std::string& path : shownShots_) renderer_->SaveDrawnFrameAsync(drawW_, drawH_, path);
+    shownShots_.clear();
+  }
+  return renderer_->WaitForSaves();
 }
 
 }  // namespace pw

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/Backend.hpp"
 
@@ -47,8 +48,10 @@ class SdlWindow final : public Backend {
   void Present(World& world) override;
   float NextDeltaTime() override;
   bool Suspended() const override { return suspended_; }
-  // Captures the last presented frame at `scale` × the drawable size; the PNG is written on a
-  // background thread (WaitForScreenshots blocks until it is on disk).
+  // Captures the frame at `scale` × the drawable size; the PNG is written on a background
+  // thread (WaitForScreenshots blocks until it is on disk). At scale 1 it is the next frame as
+  // it is shown (read back without waiting, nothing drawn twice); larger, the last frame drawn
+  // again into an off-screen target.
   bool Screenshot(const std::string& path, int scale) override;
   bool WaitForScreenshots();
 
@@ -86,7 +89,8 @@ class SdlWindow final : public Backend {
   int drawW_ = 0, drawH_ = 0;
   std::unique_ptr<GlRenderer> renderer_;
   World* lastWorld_ = nullptr;
-  std::map<int64_t, int> fingers_;  // SDL finger id → touch id 1 … 9
+  std::vector<std::string> shownShots_;  // read back from the next frame drawn
+  std::map<int64_t, int> fingers_;       // SDL finger id → touch id 1 … 9
   std::map<int, SDL_GameController*> pads_;
   float stickX_ = 0, stickY_ = 0;
   int dpadX_ = 0, dpadY_ = 0;

@@ -63,7 +63,55 @@ struct GlRenderer::Impl {
     return autoScale.Scale();
   }
 
+  // Frames being read back without waiting: a pixel buffer and the fence that says it is full.
+  struct Readback {
+    GLuint pbo = 0;
+    GLsync fence = nullptr;
+    int width = 0, height = 0;
+    std::string path;
+  };
+  // Hands the read-backs whose pixels have arrived (all of them when `wait`) to the PNG writers.
+  void CollectReadbacks(bool wait) {
+    std::erase_if(readbacks, [&](Readback& r) {
+      GLenum got = glClientWaitSync(r.fence, GL_SYNC_FLUSH_COMMANDS_BIT, wait ? ~0ull : 0);
+      if (got == GL_TIMEOUT_EXPIRED) return false;
+      Image image(r.width, r.height);
+      const size_t row = static_cast<size_t>(r.width) * 4;
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, r.pbo);
+      const auto* pixels = static_cast<const uint8_t*>(glMapBufferRange(
+          GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row * r.height), GL_MAP_READ_BIT));
+      if (pixels) {
+        // GL rows run bottom-up; the image's top-down.
+        for (int y = 0; y < r.height; ++y)
+          std::copy_n(pixels + static_cast<size_t>(y) * row, row, image.Pixel(0, r.height - 1 - y));
+        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+      } else {
+        image = {};
+      }
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+      glDeleteSync(r.fence);
+      glDeleteBuffers(1, &r.pbo);
+      Save(std::move(image), r.path);
+      return true;
+    });
+  }
+
+  void Save(Image image, std::string path) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread t([this, image = std::move(image), path, done]() {
+      bool ok = !image.Empty() && stbi_write_png(path.c_str(), image.width, image.height, 4,
+                                                 image.rgba.data(), image.width * 4) != 0;
+      std::lock_guard lock(mutex);
+      finished.emplace_back(path, ok);
+      anyFailed = anyFailed || !ok;
+      *done = true;
+    });
+    writers.push_back({std::move(t), std::move(done)});
+  }
+
   void ReportSaves() {
+    CollectReadbacks(false);
     // Writers that have finished are joined here, so a long session does not pile them up.
     std::erase_if(writers, [](Writer& w) {
       if (!w.done->load()) return false;
@@ -100,6 +148,7 @@ struct GlRenderer::Impl {
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::vector<Writer> writers;
+  std::vector<Readback> readbacks;
   std::vector<std::pair<std::string, bool>> finished;
   bool anyFailed = false;
 };
@@ -271,19 +320,25 @@ Image GlRenderer::Capture(World& world, int width, int height, int scale) {
 }
 
 void GlRenderer::SavePngAsync(Image image, std::string path) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread t([impl = impl_.get(), image = std::move(image), path, done]() {
-    bool ok = !image.Empty() && stbi_write_png(path.c_str(), image.width, image.height, 4,
-                                               image.rgba.data(), image.width * 4) != 0;
-    std::lock_guard lock(impl->mutex);
-    impl->finished.emplace_back(path, ok);
-    impl->anyFailed = impl->anyFailed || !ok;
-    *done = true;
-  });
-  impl_->writers.push_back({std::move(t), std::move(done)});
+  impl_->Save(std::move(image), std::move(path));
+}
+
+void GlRenderer::SaveDrawnFrameAsync(int width, int height, std::string path) {
+  Impl::Readback r{0, nullptr, width, height, std::move(path)};
+  glGenBuffers(1, &r.pbo);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, r.pbo);
+  glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
+               GL_STREAM_READ);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  r.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  impl_->readbacks.push_back(std::move(r));
 }
 
 bool GlRenderer::WaitForSaves() {
+  impl_->CollectReadbacks(true);
   for (auto& w : impl_->writers) w.thread.join();
   impl_->writers.clear();
   impl_->ReportSaves();

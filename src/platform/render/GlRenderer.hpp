@@ -46,7 +46,12 @@ class GlRenderer {
   Image Capture(World& world, int width, int height, int scale);
   // Writes the image as PNG on a background thread; the outcome is logged on a later Render.
   void SavePngAsync(Image image, std::string path);
-  // Blocks until every PNG started so far is written; false if any failed.
+  // Saves the frame just drawn by Render (width × height, before it is shown) as a PNG without
+  // waiting for it: the pixels are read into a buffer the driver fills in the background, and
+  // written on a background thread once a later Render finds them there.
+  void SaveDrawnFrameAsync(int width, int height, std::string path);
+  // Blocks until every PNG started so far (and every frame being read) is written; false if any
+  // failed.
   bool WaitForSaves();
   const RenderStats& LastStats() const;
   // The driver's renderer and version strings, for the log.
