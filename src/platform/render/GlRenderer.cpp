@@ -52,6 +52,34 @@ struct GlRenderer::Impl {
     gui.Draw(world.LastGui().DrawList(), guiW, guiH, scale, tile, stats);
   }
 
+  // One step of prewarming a frame, before the frame is drawn (it draws over the corner pixel
+  // used): the scene pass's states for the window, then for the scaled target, then the
+  // stretch. Left until the title's first frames are out, so that they come at once.
+  void PrewarmStep(int width, int height) {
+    if (++framesDrawn <= kPrewarmAfterFrames || prewarmStage > 2) return;
+    if (prewarmStage == 0) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+      if (scene.Prewarm(prewarmStep++)) return;
+    } else if (prewarmStage == 1) {
+      if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize) && scene.Prewarm(prewarmStep++))
+        return;
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 1, 1);
+      if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Stats ignored;
+        scaled.Stretch(ignored);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    }
+    ++prewarmStage;
+    prewarmStep = 0;
+  }
+
   // The fraction of the window the 3D scene is drawn at this frame.
   float SceneScale(RenderScaleMode mode) {
     if (mode != RenderScaleMode::Auto) {
@@ -140,6 +168,9 @@ struct GlRenderer::Impl {
   gl::ScaledTarget scaled;
   AutoRenderScale autoScale;
   bool autoOn = false;
+  static constexpr int kPrewarmAfterFrames = 2;
+  static constexpr int kPrewarmTargetSize = 16;
+  int framesDrawn = 0, prewarmStage = 0, prewarmStep = 0;
   gl::Stats stats;
   RenderStats last;
   std::mutex mutex;
@@ -193,6 +224,7 @@ void GlRenderer::Render(World& world, int width, int height) {
   impl_->ReportSaves();
   impl_->stats = {};
   impl_->fonts.SetLog(&impl_->log);
+  impl_->PrewarmStep(width, height);
   const float scale = impl_->SceneScale(world.Renderer().GetRenderScaleMode());
   const int sceneW = std::max(1, static_cast<int>(std::lround(width * scale)));
   const int sceneH = std::max(1, static_cast<int>(std::lround(height * scale)));

@@ -76,16 +76,4 @@ void ScaledTarget::Stretch(Stats& stats) {
   ++stats.triangles;
 }
 
-void ScaledTarget::Prewarm() {
-  GLint previous = 0, viewport[4];
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  if (Bind(1, 1)) {
-    Stats ignored;
-    Stretch(ignored);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-}
-
 }  // namespace pw::gl

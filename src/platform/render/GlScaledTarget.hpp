@@ -19,9 +19,6 @@ class ScaledTarget {
   bool Bind(int width, int height);
   // Draws the target over the whole of the bound framebuffer's viewport.
   void Stretch(Stats& stats);
-  // Draws a one-pixel stretch of an empty target, so that the driver makes its code for the
-  // pass before the first frame that needs it.
-  void Prewarm();
 
  private:
   void Release();

@@ -387,14 +387,20 @@ void SceneRenderer::DrawShadows(const Visible& v, const Camera& cam, Stats& stat
       Ground(*it).AppendDecal(c, decals_);
     }
   }
+  DrawDecals(&cam, stats);
+}
+
+void SceneRenderer::DrawDecals(const Camera* cam, Stats& stats) {
   if (decals_.empty()) return;
   shadow_.Use();
   glUniform1f(shadow_.Loc("uHeadroom"), kShadowHeadroom);
   glUniformMatrix4fv(shadow_.Loc("uViewProj"), 1, GL_FALSE, viewProj_.m);
-  SetVec3(shadow_.Loc("uCameraPos"), cam.GetTransform().Position());
-  glUniform1f(shadow_.Loc("uFog"), cam.fog ? 1.0f : 0.0f);
-  glUniform1f(shadow_.Loc("uFogStart"), cam.fogStart);
-  glUniform1f(shadow_.Loc("uFogEnd"), cam.fogEnd);
+  SetVec3(shadow_.Loc("uCameraPos"), cam ? cam->GetTransform().Position() : Vec3{});
+  glUniform1f(shadow_.Loc("uFog"), cam && cam->fog ? 1.0f : 0.0f);
+  if (cam) {
+    glUniform1f(shadow_.Loc("uFogStart"), cam->fogStart);
+    glUniform1f(shadow_.Loc("uFogEnd"), cam->fogEnd);
+  }
   current_ = nullptr;
   glBindVertexArray(shadowVao_);
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
@@ -412,6 +418,88 @@ void SceneRenderer::DrawShadows(const Visible& v, const Camera& cam, Stats& stat
   glDepthMask(GL_TRUE);
   ++stats.drawCalls;
   stats.triangles += static_cast<int>(decals_.size() / 3);
+}
+
+// [SECTION] prewarming
+
+namespace {
+
+// The kinds of surface the scene pass draws, each a different pipeline state for llvmpipe.
+struct PrewarmCase {
+  bool unlit, textured, blended, additive, doubleSided, sky, instanced;
+};
+constexpr PrewarmCase kPrewarmCases[] = {
+    {false, true, false, false, false, false, false},  // lit ground
+    {false, false, false, false, true, false, false},  // lit, both sides
+    {false, false, false, false, false, false, true},  // lit balls
+    {false, false, true, false, false, false, false},  // lit see-through
+    {true, false, false, false, false, false, false},  // unlit
+    {true, false, false, false, false, false, true},   // unlit balls
+    {true, true, false, true, true, false, false},     // glows and halos
+    {true, false, true, false, false, false, false},   // unlit see-through
+    {true, true, false, true, false, true, false},     // stars
+    {true, false, false, false, false, true, false},   // sky dome
+};
+
+}  // namespace
+
+bool SceneRenderer::Prewarm(int step) {
+  const int cases = static_cast<int>(std::size(kPrewarmCases));
+  if (step > cases || !Ok()) return false;
+  if (!prewarmMesh_) {
+    prewarmMesh_ = std::make_shared<Mesh>();
+    prewarmMesh_->positions = {{-1, -1, 0}, {-0.999f, -1, 0}, {-1, -0.999f, 0}};
+    prewarmMesh_->normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    prewarmMesh_->indices = {0, 1, 2};
+  }
+  for (auto& p : surface_) {
+    p.Use();
+    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, Mat4::Identity().m);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  if (step == cases) {  // the shadow decals
+    const DecalVertex tri[3] = {{{-1, -1, 0}, {0, 0}, 1, 2, 0},
+                                {{-0.999f, -1, 0}, {0, 0}, 1, 2, 0},
+                                {{-1, -0.999f, 0}, {0, 0}, 1, 2, 0}};
+    casters_.clear();
+    decals_.assign(tri, tri + 3);
+    viewProj_ = Mat4::Identity();
+    Stats ignored;
+    DrawDecals(nullptr, ignored);
+    return true;
+  }
+  const PrewarmCase& c = kPrewarmCases[step];
+  Material m;
+  m.unlit = c.unlit;
+  m.texture = c.textured ? "white" : "";
+  m.color.a = c.blended ? 0.5f : 1.0f;
+  m.additive = c.additive;
+  m.doubleSided = c.doubleSided;
+  m.sky = c.sky;
+  GpuMesh* g = Upload(prewarmMesh_);
+  Item item{nullptr, &m, g, &g->clusters[0], Mat4::Identity(), {}, 1, false, 0};
+  current_ = nullptr;
+  SetMaterial(m, false);
+  if (c.sky) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+  } else if (c.blended || c.additive) {
+    glDepthMask(GL_FALSE);
+  }
+  SetBlend(m);
+  Stats ignored;
+  if (c.instanced)
+    DrawInstanced({&item}, ignored);
+  else
+    DrawOne(item, ignored);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  return true;
 }
 
 // [SECTION] drawing

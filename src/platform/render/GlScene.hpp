@@ -38,6 +38,11 @@ class SceneRenderer {
   // Draws into the bound framebuffer, whose viewport shows the `tile` part of a full frame of
   // fullW × fullH pixels.
   void Draw(World& world, int fullW, int fullH, const Mat4& tile, Stats& stats);
+  // llvmpipe makes the code for a program at its first draw in each combination of pipeline
+  // state and target, a tenth of a second or more: this draws one such combination of the
+  // scene pass (step 0, 1, …) as a one-pixel triangle in the bound framebuffer's corner, to be
+  // drawn over. False once `step` is past the last.
+  bool Prewarm(int step);
 
  private:
   struct GpuMesh {
@@ -78,6 +83,7 @@ class SceneRenderer {
   const GroundTriangles& Ground(const Item& item);
   // The blob shadows on the opaque receivers this camera sees, after the opaque pass.
   void DrawShadows(const Visible& v, const Camera& cam, Stats& stats);
+  void DrawDecals(const Camera* cam, Stats& stats);  // decals_ as they are; no camera: no fog
   void DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH, const Mat4& tile,
                   Stats& stats);
   Visible Partition(const Camera& cam, const Mat4& viewProj) const;
@@ -121,6 +127,7 @@ class SceneRenderer {
   std::unordered_map<const MeshRenderer*, GroundEntry> ground_;
   std::vector<ShadowCaster> casters_;  // this frame's
   std::vector<DecalVertex> decals_;
+  std::shared_ptr<Mesh> prewarmMesh_;
   int frames_ = 0;
 };
 
