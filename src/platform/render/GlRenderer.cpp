@@ -54,9 +54,14 @@ struct GlRenderer::Impl {
 
   // One step of prewarming a frame, before the frame is drawn (it draws over the corner pixel
   // used): the scene pass's states for the window, then for the scaled target, then the
-  // stretch. Left until the title's first frames are out, so that they come at once.
+  // stretch, then the upload of each texture made so far. Left until the title's first frames
+  // are out, so that they come at once.
   void PrewarmStep(int width, int height) {
-    if (++framesDrawn <= kPrewarmAfterFrames || prewarmStage > 2) return;
+    if (++framesDrawn <= kPrewarmAfterFrames || prewarmStage > 3) return;
+    if (prewarmStage == 3) {
+      UploadNextTexture();
+      return;
+    }
     if (prewarmStage == 0) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, width, height);
@@ -78,6 +83,22 @@ struct GlRenderer::Impl {
     }
     ++prewarmStage;
     prewarmStep = 0;
+  }
+
+  // Uploads one texture that the workers have made and no frame has used yet (mip levels are
+  // made on upload, a few milliseconds for a big one).
+  void UploadNextTexture() {
+    if (textureQueue.empty() && !queuedTextures) {
+      textureQueue = registry.Names();
+      queuedTextures = true;
+    }
+    for (size_t i = 0; i < textureQueue.size(); ++i)
+      if (registry.Built(textureQueue[i])) {
+        textures.Get(textureQueue[i]);
+        textureQueue.erase(textureQueue.begin() + static_cast<long>(i));
+        return;
+      }
+    if (textureQueue.empty()) ++prewarmStage;
   }
 
   // The fraction of the window the 3D scene is drawn at this frame.
@@ -171,6 +192,8 @@ struct GlRenderer::Impl {
   static constexpr int kPrewarmAfterFrames = 2;
   static constexpr int kPrewarmTargetSize = 16;
   int framesDrawn = 0, prewarmStage = 0, prewarmStep = 0;
+  std::vector<std::string> textureQueue;
+  bool queuedTextures = false;
   gl::Stats stats;
   RenderStats last;
   std::mutex mutex;
