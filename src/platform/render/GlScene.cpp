@@ -151,7 +151,54 @@ struct SceneRenderer::Lights {
   Vec3 sunDir{0.3f, 0.85f, -0.4f};  // towards the sun
   Color sun{0.8f, 0.8f, 0.78f, 1};
   Color ambient{0.45f, 0.45f, 0.5f, 1};
-  std::vector<const Light*> points;
+  std::vector<PointLight> points;
+};
+
+// A camera's settings and pose, copied: a kept frame outlives its cameras.
+struct SceneRenderer::CameraView {
+  Camera::ClearMode clearMode;
+  Color backgroundColor;
+  float depth;
+  uint32_t cullingMask;
+  float fieldOfView;
+  bool fog;
+  Color fogColor;
+  float fogStart, fogEnd;
+  Vec3 position;
+  Quat rotation;
+  Mat4 view;
+  float nearClip, farClip;
+
+  explicit CameraView(const Camera& c)
+      : clearMode(c.clearMode),
+        backgroundColor(c.backgroundColor),
+        depth(c.depth),
+        cullingMask(c.cullingMask),
+        fieldOfView(c.fieldOfView),
+        fog(c.fog),
+        fogColor(c.fogColor),
+        fogStart(c.fogStart),
+        fogEnd(c.fogEnd),
+        position(c.GetTransform().Position()),
+        rotation(c.GetTransform().Rotation()),
+        view(c.ViewMatrix()),
+        nearClip(c.nearClip),
+        farClip(c.farClip) {}
+  bool Sees(int layer) const { return MaskHas(cullingMask, layer); }
+  Mat4 ProjectionMatrix(float aspect) const {
+    float n = std::max(nearClip, 1e-4f);
+    float f = std::max(farClip, n * 1.001f);
+    float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+    return Mat4::Perspective(fov, aspect > 0 ? aspect : 1.0f, n, f);
+  }
+};
+
+struct SceneRenderer::Frame {
+  std::vector<Item> items;
+  std::vector<ShadowCaster> casters;
+  Lights lights;
+  std::vector<CameraView> cameras;                // by depth
+  std::vector<std::shared_ptr<const void>> kept;  // meshes and materials of a kept frame
 };
 
 // [SECTION] set-up
@@ -263,8 +310,7 @@ void SceneRenderer::ReleaseUnused() {
 
 // [SECTION] gathering the frame
 
-void SceneRenderer::Collect(World& world) {
-  items_.clear();
+void SceneRenderer::Collect(World& world, Frame& frame, bool keep) {
   worldCache_.clear();
   std::function<const Mat4&(const SceneObject*)> worldOf =
       [&](const SceneObject* o) -> const Mat4& {
@@ -282,23 +328,25 @@ void SceneRenderer::Collect(World& world) {
     const Mat4& m = worldOf(&o);
     float scale = MaxScale(m);
     bool caster = CasterRoot(&o) != nullptr;
+    if (keep) frame.kept.insert(frame.kept.end(), {r->mesh, r->material});
     for (const Cluster& c : g->clusters)
-      items_.push_back({r, r->material ? r->material.get() : &kDefaultMaterial, g, &c, m,
-                        m.TransformPoint(c.bounds.Center()), Length(c.bounds.Size()) * 0.5f * scale,
-                        caster, o.Layer()});
+      frame.items.push_back({r, r->mesh.get(), r->instanced,
+                             r->material ? r->material.get() : &kDefaultMaterial, g, &c, m,
+                             m.TransformPoint(c.bounds.Center()),
+                             Length(c.bounds.Size()) * 0.5f * scale, caster, o.Layer()});
   }
 }
 
-void SceneRenderer::FindCasters() {
+void SceneRenderer::FindCasters(Frame& frame) {
   // One footprint per caster root, from the bounds of all its meshes in its own frame.
   struct Footprint {
     Bounds local;
     bool any = false;
   };
   std::map<const SceneObject*, Footprint> prints;
-  for (const Item& it : items_) {
+  for (const Item& it : frame.items) {
     if (!it.caster || it.material->sky) continue;
-    const SceneObject* root = CasterRoot(&it.renderer->Object());
+    const SceneObject* root = CasterRoot(&static_cast<const MeshRenderer*>(it.source)->Object());
     Footprint& f = prints[root];
     Mat4 rel = worldCache_.at(root).Inverse() * it.model;
     for (int k = 0; k < 8; ++k) {
@@ -313,7 +361,6 @@ void SceneRenderer::FindCasters() {
       f.any = true;
     }
   }
-  casters_.clear();
   for (auto& [root, f] : prints) {
     const Mat4& m = worldCache_.at(root);
     const bool car = root->Tag() == "Player";
@@ -339,13 +386,13 @@ void SceneRenderer::FindCasters() {
     c.halfSize = {size.x * sx * spread * 0.5f, size.z * sz * spread * 0.5f};
     c.strength = car ? kCarShadowStrength : kBallShadowStrength;
     c.roundness = car ? kCarShadowRoundness : kBallShadowRoundness;
-    casters_.push_back(c);
+    frame.casters.push_back(c);
   }
 }
 
 const GroundTriangles& SceneRenderer::Ground(const Item& item) {
-  GroundEntry& e = ground_[item.renderer];
-  const Mesh& mesh = *item.renderer->mesh;
+  GroundEntry& e = ground_[item.source];
+  const Mesh& mesh = *item.mesh;
   if (!e.triangles || e.mesh != mesh.Id() || e.version != mesh.Version() ||
       !std::equal(e.model.m, e.model.m + 16, item.model.m)) {
     e.triangles = std::make_unique<GroundTriangles>(mesh, item.model);
@@ -357,12 +404,13 @@ const GroundTriangles& SceneRenderer::Ground(const Item& item) {
   return *e.triangles;
 }
 
-void SceneRenderer::DrawShadows(const Visible& v, const Camera& cam, Stats& stats) {
-  if (casters_.empty()) return;
+void SceneRenderer::DrawShadows(const Frame& frame, const Visible& v, const CameraView& cam,
+                                Stats& stats) {
+  if (frame.casters.empty()) return;
   decals_.clear();
   std::vector<const Item*> receivers;
   auto consider = [&](const Item* it) {
-    if (it->caster || it->material->unlit || it->renderer->mesh->indices.empty()) return;
+    if (it->caster || it->material->unlit || it->mesh->indices.empty()) return;
     receivers.push_back(it);
   };
   for (const Item* it : v.opaque) consider(it);
@@ -370,15 +418,14 @@ void SceneRenderer::DrawShadows(const Visible& v, const Camera& cam, Stats& stat
     for (const Item* it : group) consider(it);
   // A big mesh is drawn as several clusters: one look-up per renderer.
   std::sort(receivers.begin(), receivers.end(),
-            [](const Item* a, const Item* b) { return a->renderer < b->renderer; });
-  receivers.erase(
-      std::unique(receivers.begin(), receivers.end(),
-                  [](const Item* a, const Item* b) { return a->renderer == b->renderer; }),
-      receivers.end());
+            [](const Item* a, const Item* b) { return a->source < b->source; });
+  receivers.erase(std::unique(receivers.begin(), receivers.end(),
+                              [](const Item* a, const Item* b) { return a->source == b->source; }),
+                  receivers.end());
   for (const Item* it : receivers) {
     const Vec3 centre = it->model.TransformPoint(it->gpu->bounds.Center());
     const float radius = Length(it->gpu->bounds.Size()) * 0.5f * MaxScale(it->model);
-    for (const ShadowCaster& c : casters_) {
+    for (const ShadowCaster& c : frame.casters) {
       float reach = radius + std::max(c.halfSize.x, c.halfSize.y);
       if (std::hypot(c.centre.x - centre.x, c.centre.z - centre.z) > reach ||
           centre.y - radius > c.bottom + kShadowHeadroom ||
@@ -390,12 +437,12 @@ void SceneRenderer::DrawShadows(const Visible& v, const Camera& cam, Stats& stat
   DrawDecals(&cam, stats);
 }
 
-void SceneRenderer::DrawDecals(const Camera* cam, Stats& stats) {
+void SceneRenderer::DrawDecals(const CameraView* cam, Stats& stats) {
   if (decals_.empty()) return;
   shadow_.Use();
   glUniform1f(shadow_.Loc("uHeadroom"), kShadowHeadroom);
   glUniformMatrix4fv(shadow_.Loc("uViewProj"), 1, GL_FALSE, viewProj_.m);
-  SetVec3(shadow_.Loc("uCameraPos"), cam ? cam->GetTransform().Position() : Vec3{});
+  SetVec3(shadow_.Loc("uCameraPos"), cam ? cam->position : Vec3{});
   glUniform1f(shadow_.Loc("uFog"), cam && cam->fog ? 1.0f : 0.0f);
   if (cam) {
     glUniform1f(shadow_.Loc("uFogStart"), cam->fogStart);
@@ -463,7 +510,6 @@ bool SceneRenderer::Prewarm(int step) {
     const DecalVertex tri[3] = {{{-1, -1, 0}, {0, 0}, 1, 2, 0},
                                 {{-0.999f, -1, 0}, {0, 0}, 1, 2, 0},
                                 {{-1, -0.999f, 0}, {0, 0}, 1, 2, 0}};
-    casters_.clear();
     decals_.assign(tri, tri + 3);
     viewProj_ = Mat4::Identity();
     Stats ignored;
@@ -479,7 +525,17 @@ bool SceneRenderer::Prewarm(int step) {
   m.doubleSided = c.doubleSided;
   m.sky = c.sky;
   GpuMesh* g = Upload(prewarmMesh_);
-  Item item{nullptr, &m, g, &g->clusters[0], Mat4::Identity(), {}, 1, false, 0};
+  Item item{nullptr,
+            prewarmMesh_.get(),
+            c.instanced,
+            &m,
+            g,
+            &g->clusters[0],
+            Mat4::Identity(),
+            {},
+            1,
+            false,
+            0};
   current_ = nullptr;
   SetMaterial(m, false);
   if (c.sky) {
@@ -506,11 +562,42 @@ bool SceneRenderer::Prewarm(int step) {
 
 void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, Stats& stats) {
   if (!Ok()) return;
-  if (++frames_ % 300 == 0) ReleaseUnused();
-  Collect(world);
-  FindCasters();
+  if (!frame_) frame_ = std::make_unique<Frame>();
+  Gather(world, *frame_, false);
+  Draw(*frame_, fullW, fullH, tile, stats);
+}
 
-  Lights lights;
+std::shared_ptr<const SceneRenderer::Frame> SceneRenderer::Freeze(World& world) {
+  auto frame = std::make_shared<Frame>();
+  if (Ok()) Gather(world, *frame, true);
+  return frame;
+}
+
+void SceneRenderer::Draw(const Frame& frame, int fullW, int fullH, const Mat4& tile, Stats& stats) {
+  if (!Ok()) return;
+  for (const CameraView& cam : frame.cameras) DrawCamera(frame, cam, fullW, fullH, tile, stats);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::Gather(World& world, Frame& frame, bool keep) {
+  if (++frames_ % 300 == 0) ReleaseUnused();
+  frame.items.clear();
+  frame.casters.clear();
+  frame.cameras.clear();
+  frame.kept.clear();
+  frame.lights = {};
+  Collect(world, frame, keep);
+  FindCasters(frame);
+  FindLights(world, frame.lights);
+  std::vector<Camera*> cams;
+  for (Camera* c : world.FindAll<Camera>())
+    if (c->enabled) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (const Camera* c : cams) frame.cameras.emplace_back(*c);
+}
+
+void SceneRenderer::FindLights(World& world, Lights& lights) {
   bool anyLight = false, anyAmbient = false, anySun = false;
   Color ambient{0, 0, 0, 1};
   for (const Light* l : world.FindAll<Light>()) {
@@ -525,7 +612,8 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
       ambient = {ambient.r + l->color.r * l->intensity, ambient.g + l->color.g * l->intensity,
                  ambient.b + l->color.b * l->intensity, 1};
     } else if (l->kind == Light::Kind::Point) {
-      lights.points.push_back(l);
+      lights.points.push_back(
+          {l->GetTransform().Position(), Scale(l->color, l->intensity), std::max(l->range, 0.01f)});
     }
   }
   if (anyLight && !anySun) lights.sun = {0, 0, 0, 1};
@@ -533,14 +621,6 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
     lights.ambient = ambient;
   else if (anyLight)
     lights.ambient = {0.2f, 0.2f, 0.25f, 1};
-
-  std::vector<Camera*> cams;
-  for (Camera* c : world.FindAll<Camera>())
-    if (c->enabled) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (const Camera* cam : cams) DrawCamera(*cam, lights, fullW, fullH, tile, stats);
-  glBindVertexArray(0);
 }
 
 void SceneRenderer::SetMaterial(const Material& m, bool fog) {
@@ -607,11 +687,11 @@ void SceneRenderer::DrawInstanced(const std::vector<const Item*>& group, Stats& 
   }
 }
 
-void SceneRenderer::SetCameraUniforms(Program& p, bool lit, const Camera& cam,
+void SceneRenderer::SetCameraUniforms(Program& p, bool lit, const CameraView& cam,
                                       const Lights& lights) {
   p.Use();
   glUniform1i(p.Loc("uTex"), 0);
-  SetVec3(p.Loc("uCameraPos"), cam.GetTransform().Position());
+  SetVec3(p.Loc("uCameraPos"), cam.position);
   SetRgb(p.Loc("uFogColor"), cam.fogColor);
   glUniform1f(p.Loc("uFogStart"), cam.fogStart);
   glUniform1f(p.Loc("uFogEnd"), cam.fogEnd);
@@ -644,7 +724,8 @@ void SceneRenderer::SetPointLights(Vec3 centre, float radius) {
 
 namespace {
 
-void Clear(const Camera& cam) {
+template <class View>
+void Clear(const View& cam) {
   if (cam.clearMode == Camera::ClearMode::SolidColor) {
     const Color& c = cam.backgroundColor;
     glClearColor(c.r, c.g, c.b, c.a);
@@ -658,10 +739,11 @@ void Clear(const Camera& cam) {
 
 }  // namespace
 
-SceneRenderer::Visible SceneRenderer::Partition(const Camera& cam, const Mat4& viewProj) const {
+SceneRenderer::Visible SceneRenderer::Partition(const Frame& frame, const CameraView& cam,
+                                                const Mat4& viewProj) const {
   auto planes = FrustumPlanes(viewProj);
   Visible v;
-  for (const Item& it : items_) {
+  for (const Item& it : frame.items) {
     if (!cam.Sees(it.layer)) continue;
     if (it.material->sky)
       v.sky.push_back(&it);
@@ -669,7 +751,7 @@ SceneRenderer::Visible SceneRenderer::Partition(const Camera& cam, const Mat4& v
       continue;
     else if (it.material->color.a < 0.999f || it.material->additive)
       v.transparent.push_back(&it);
-    else if (it.renderer->instanced)
+    else if (it.instanced)
       v.instanced[{it.gpu, it.material}].push_back(&it);
     else
       v.opaque.push_back(&it);
@@ -686,20 +768,18 @@ void SceneRenderer::SetViewProjection(const Mat4& m) {
   current_ = &surface_[1];
 }
 
-void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH,
+void SceneRenderer::DrawCamera(const Frame& frame, const CameraView& cam, int fullW, int fullH,
                                const Mat4& tile, Stats& stats) {
+  const Lights& lights = frame.lights;
   Clear(cam);
   float aspect = static_cast<float>(fullW) / std::max(fullH, 1);
-  Mat4 view = cam.ViewMatrix(), proj = cam.ProjectionMatrix(aspect);
-  Visible v = Partition(cam, proj * view);
+  Mat4 view = cam.view, proj = cam.ProjectionMatrix(aspect);
+  Visible v = Partition(frame, cam, proj * view);
   if (v.sky.empty() && v.opaque.empty() && v.transparent.empty() && v.instanced.empty()) return;
 
-  Vec3 eye = cam.GetTransform().Position();
-  cameraRotation_ = cam.GetTransform().Rotation();
-  cameraLights_.clear();
-  for (const Light* l : lights.points)
-    cameraLights_.push_back(
-        {l->GetTransform().Position(), Scale(l->color, l->intensity), std::max(l->range, 0.01f)});
+  Vec3 eye = cam.position;
+  cameraRotation_ = cam.rotation;
+  cameraLights_ = lights.points;
   std::sort(cameraLights_.begin(), cameraLights_.end(), [&](const auto& a, const auto& b) {
     return Distance(a.position, eye) < Distance(b.position, eye);
   });
@@ -723,7 +803,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   DrawOpaque(v, eye, cam.fog, stats);
-  DrawShadows(v, cam, stats);
+  DrawShadows(frame, v, cam, stats);
   DrawTransparent(v, eye, cam.fog, stats);
   glFrontFace(GL_CCW);
 }

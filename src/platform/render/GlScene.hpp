@@ -35,9 +35,16 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   bool Ok() const;
 
+  // What a frame of the world shows, gathered from it: drawn at once, or kept (with the meshes
+  // and materials it uses) to draw a big capture tile by tile over later frames.
+  struct Frame;
+
   // Draws into the bound framebuffer, whose viewport shows the `tile` part of a full frame of
   // fullW × fullH pixels.
   void Draw(World& world, int fullW, int fullH, const Mat4& tile, Stats& stats);
+  // The world's frame as it is now, to be drawn later by Draw(frame, …).
+  std::shared_ptr<const Frame> Freeze(World& world);
+  void Draw(const Frame& frame, int fullW, int fullH, const Mat4& tile, Stats& stats);
   // llvmpipe makes the code for a program at its first draw in each combination of pipeline
   // state and target, a tenth of a second or more: this draws one such combination of the
   // scene pass (step 0, 1, …) as a one-pixel triangle in the bound framebuffer's corner, to be
@@ -58,7 +65,9 @@ class SceneRenderer {
     float range;
   };
   struct Item {
-    const MeshRenderer* renderer;
+    const void* source;  // the renderer it came from, as a key only
+    const Mesh* mesh;
+    bool instanced;
     const Material* material;
     GpuMesh* gpu;
     const Cluster* cluster;
@@ -69,6 +78,7 @@ class SceneRenderer {
     int layer;
   };
   struct Lights;
+  struct CameraView;
   // What one camera draws, by pass.
   struct Visible {
     std::vector<const Item*> sky, opaque, transparent;
@@ -76,17 +86,20 @@ class SceneRenderer {
   };
 
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
-  void Collect(World& world);
-  void FindCasters();
+  void Gather(World& world, Frame& frame, bool keep);
+  void Collect(World& world, Frame& frame, bool keep);
+  void FindCasters(Frame& frame);
+  static void FindLights(World& world, Lights& lights);
   // The ground triangles of a receiving renderer, made when first needed and again when its
   // mesh or its place changes.
   const GroundTriangles& Ground(const Item& item);
   // The blob shadows on the opaque receivers this camera sees, after the opaque pass.
-  void DrawShadows(const Visible& v, const Camera& cam, Stats& stats);
-  void DrawDecals(const Camera* cam, Stats& stats);  // decals_ as they are; no camera: no fog
-  void DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH, const Mat4& tile,
+  void DrawShadows(const Frame& frame, const Visible& v, const CameraView& cam, Stats& stats);
+  // decals_ as they are; no camera: no fog.
+  void DrawDecals(const CameraView* cam, Stats& stats);
+  void DrawCamera(const Frame& frame, const CameraView& cam, int fullW, int fullH, const Mat4& tile,
                   Stats& stats);
-  Visible Partition(const Camera& cam, const Mat4& viewProj) const;
+  Visible Partition(const Frame& frame, const CameraView& cam, const Mat4& viewProj) const;
   void SetViewProjection(const Mat4& viewProj);  // on every surface program
   void DrawOpaque(Visible& v, Vec3 eye, bool fog, Stats& stats);
   void DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats);
@@ -94,7 +107,7 @@ class SceneRenderer {
   static void SetBlend(const Material& m);
   // The item's model matrix turned to face the camera when its material asks for it.
   Mat4 Facing(const Item& item) const;
-  void SetCameraUniforms(Program& p, bool lit, const Camera& cam, const Lights& lights);
+  void SetCameraUniforms(Program& p, bool lit, const CameraView& cam, const Lights& lights);
   // Switches to the material's program and sets its surface uniforms.
   void SetMaterial(const Material& m, bool fog);
   void DrawInstanced(const std::vector<const Item*>& group, Stats& stats);
@@ -115,7 +128,7 @@ class SceneRenderer {
   Mat4 viewProj_;        // of the pass being drawn
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<const SceneObject*, Mat4> worldCache_;
-  std::vector<Item> items_;
+  std::unique_ptr<Frame> frame_;          // the live frame, gathered anew each time
   std::vector<PointLight> cameraLights_;  // this camera's lamps, nearest first
   GLuint shadowVao_ = 0, shadowVbo_ = 0;
   struct GroundEntry {
@@ -124,8 +137,7 @@ class SceneRenderer {
     std::unique_ptr<GroundTriangles> triangles;
     int usedFrame = 0;
   };
-  std::unordered_map<const MeshRenderer*, GroundEntry> ground_;
-  std::vector<ShadowCaster> casters_;  // this frame's
+  std::unordered_map<const void*, GroundEntry> ground_;  // by the renderer it came from
   std::vector<DecalVertex> decals_;
   std::shared_ptr<Mesh> prewarmMesh_;
   int frames_ = 0;
