@@ -467,10 +467,7 @@ bool SdlWindow::Screenshot(const std::string& path, int scale) {
     shownShots_.push_back(path);
     return true;
   }
-  Image img = renderer_->Capture(*lastWorld_, drawW_, drawH_, scale);
-  if (img.Empty()) return false;
-  renderer_->SavePngAsync(std::move(img), path);
-  return true;
+  return renderer_->CaptureAsync(*lastWorld_, drawW_, drawH_, scale, path);
 }
 
 bool SdlWindow::WaitForScreenshots() {

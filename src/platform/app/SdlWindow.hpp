@@ -50,8 +50,8 @@ class SdlWindow final : public Backend {
   bool Suspended() const override { return suspended_; }
   // Captures the frame at `scale` × the drawable size; the PNG is written on a background
   // thread (WaitForScreenshots blocks until it is on disk). At scale 1 it is the next frame as
-  // it is shown (read back without waiting, nothing drawn twice); larger, the last frame drawn
-  // again into an off-screen target.
+  // it is shown (read back without waiting, nothing drawn twice); larger, the last frame kept
+  // and drawn again in window-sized tiles over the next frames.
   bool Screenshot(const std::string& path, int scale) override;
   bool WaitForScreenshots();
 

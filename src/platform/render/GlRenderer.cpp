@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,6 +18,86 @@
 #include "platform/render/GlScene.hpp"
 
 namespace pw {
+
+namespace {
+
+// The off-screen target of a capture: colour and depth of one tile, multisampled like the window
+// when `samples` > 0, with a single-sampled colour buffer that the samples are resolved into and
+// that the pixels are read from.
+class CaptureTarget {
+ public:
+  CaptureTarget(int width, int height, int samples) : width_(width), height_(height) {
+    glGenFramebuffers(2, fbo_);
+    glGenRenderbuffers(3, rb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
+    ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples > 0) {
+      multisampled_ = true;
+      glBindRenderbuffer(GL_RENDERBUFFER, rb_[2]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_[1]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[2]);
+      ok_ = ok_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]);
+  }
+  ~CaptureTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, fbo_);
+    glDeleteRenderbuffers(3, rb_);
+  }
+  CaptureTarget(const CaptureTarget&) = delete;
+  bool Ok() const { return ok_; }
+
+  void BindForDrawing() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]); }
+  // The bottom-left w × h pixels drawn since BindForDrawing into a new pixel buffer, without
+  // waiting for them (single-sampled targets only).
+  GLuint ReadAsync(int w, int h) const {
+    GLuint pbo = 0;
+    glGenBuffers(1, &pbo);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo);
+    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(w) * h * 4, nullptr, GL_STREAM_READ);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[0]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return pbo;
+  }
+  // The bottom-left w × h pixels drawn since BindForDrawing, resolved, top row last (GL order).
+  void Read(int w, int h, std::vector<uint8_t>& out) const {
+    if (multisampled_) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[0]);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_[1]);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[1]);
+    }
+    out.resize(static_cast<size_t>(width_) * height_ * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  }
+
+ private:
+  int width_, height_;
+  GLuint fbo_[2] = {0, 0}, rb_[3] = {0, 0, 0};
+  bool ok_ = false, multisampled_ = false;
+};
+
+// Samples per pixel of the window's framebuffer.
+int DefaultFramebufferSamples() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint samples = 0, most = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  return std::clamp(static_cast<int>(samples), 0, static_cast<int>(most));
+}
+
+}  // namespace
 
 struct GlRenderer::Impl {
   Impl(bool es, Log& l)
@@ -119,6 +200,83 @@ struct GlRenderer::Impl {
     int width = 0, height = 0;
     std::string path;
   };
+  // A capture bigger than the window, drawn one tile a frame from a kept frame of the world
+  // (so the tiles match), each tile read back without waiting and copied into place when its
+  // pixels have arrived.
+  struct TiledCapture {
+    std::shared_ptr<const gl::SceneRenderer::Frame> scene;
+    std::vector<DrawCmd> gui;
+    int guiW = 1, guiH = 1, fullW = 0, fullH = 0, tileW = 0, tileH = 0;
+    int nextTile = 0, tiles = 0;
+    std::unique_ptr<CaptureTarget> target;
+    struct Tile {
+      GLuint pbo;
+      GLsync fence;
+      int x, y, w, h;
+    };
+    std::vector<Tile> reading;
+    Image image;
+    std::string path;
+  };
+
+  // Draws the next tile of the oldest capture and collects the tiles that have arrived (all of
+  // them, drawing every tile left, when `finish`); a complete capture goes to a PNG writer.
+  void StepCapture(bool finish) {
+    while (!captures.empty()) {
+      TiledCapture& c = captures.front();
+      const int across = (c.fullW + c.tileW - 1) / c.tileW;
+      do {
+        if (c.nextTile < c.tiles) DrawTile(c, c.nextTile++, across);
+        CollectTiles(c, finish);
+      } while (finish && (c.nextTile < c.tiles || !c.reading.empty()));
+      if (c.nextTile < c.tiles || !c.reading.empty()) return;
+      for (size_t i = 3; i < c.image.rgba.size(); i += 4) c.image.rgba[i] = 255;
+      Save(std::move(c.image), c.path);
+      captures.pop_front();
+      if (!finish) return;
+    }
+  }
+
+  void DrawTile(TiledCapture& c, int index, int across) {
+    const int tx = index % across * c.tileW, ty = index / across * c.tileH;
+    const int w = std::min(c.tileW, c.fullW - tx), h = std::min(c.tileH, c.fullH - ty);
+    const Mat4 tile = gl::TileMatrix(tx, ty, w, h, c.fullW, c.fullH);
+    c.target->BindForDrawing();
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Stats ignored;
+    scene.Draw(*c.scene, c.fullW, c.fullH, tile, ignored);
+    gui.Draw(c.gui, c.guiW, c.guiH, static_cast<float>(c.fullH) / c.guiH, tile, ignored);
+    GLuint pbo = c.target->ReadAsync(w, h);
+    c.reading.push_back({pbo, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), tx, ty, w, h});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void CollectTiles(TiledCapture& c, bool wait) {
+    std::erase_if(c.reading, [&](TiledCapture::Tile& t) {
+      if (glClientWaitSync(t.fence, GL_SYNC_FLUSH_COMMANDS_BIT, wait ? ~0ull : 0) ==
+          GL_TIMEOUT_EXPIRED)
+        return false;
+      const size_t row = static_cast<size_t>(t.w) * 4;
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, t.pbo);
+      const auto* pixels = static_cast<const uint8_t*>(glMapBufferRange(
+          GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row * t.h), GL_MAP_READ_BIT));
+      if (pixels) {
+        // GL rows run bottom-up; the image's top-down.
+        for (int r = 0; r < t.h; ++r)
+          std::copy_n(pixels + static_cast<size_t>(r) * row, row,
+                      c.image.Pixel(t.x, c.fullH - 1 - (t.y + r)));
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+      }
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+      glDeleteSync(t.fence);
+      glDeleteBuffers(1, &t.pbo);
+      return true;
+    });
+  }
   // Hands the read-backs whose pixels have arrived (all of them when `wait`) to the PNG writers.
   void CollectReadbacks(bool wait) {
     std::erase_if(readbacks, [&](Readback& r) {
@@ -203,6 +361,7 @@ struct GlRenderer::Impl {
   };
   std::vector<Writer> writers;
   std::vector<Readback> readbacks;
+  std::deque<TiledCapture> captures;
   std::vector<std::pair<std::string, bool>> finished;
   bool anyFailed = false;
 };
@@ -265,78 +424,12 @@ void GlRenderer::Render(World& world, int width, int height) {
     world.Renderer().ReportRenderScale(1);
   }
   impl_->last = {impl_->stats.drawCalls, impl_->stats.triangles};
+  impl_->StepCapture(false);
 }
 
 void GlRenderer::AddFrameWork(double seconds, double now) {
   impl_->autoScale.AddFrame(seconds, now);
 }
-
-namespace {
-
-// The off-screen target of a capture: colour and depth of one tile, multisampled like the window
-// when `samples` > 0, with a single-sampled colour buffer that the samples are resolved into and
-// that the pixels are read from.
-class CaptureTarget {
- public:
-  CaptureTarget(int width, int height, int samples) : width_(width), height_(height) {
-    glGenFramebuffers(2, fbo_);
-    glGenRenderbuffers(3, rb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
-    ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (samples > 0) {
-      multisampled_ = true;
-      glBindRenderbuffer(GL_RENDERBUFFER, rb_[2]);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_[1]);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[2]);
-      ok_ = ok_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]);
-  }
-  ~CaptureTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(2, fbo_);
-    glDeleteRenderbuffers(3, rb_);
-  }
-  CaptureTarget(const CaptureTarget&) = delete;
-  bool Ok() const { return ok_; }
-
-  void BindForDrawing() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]); }
-  // The bottom-left w × h pixels drawn since BindForDrawing, resolved, top row last (GL order).
-  void Read(int w, int h, std::vector<uint8_t>& out) const {
-    if (multisampled_) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[0]);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_[1]);
-      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[1]);
-    }
-    out.resize(static_cast<size_t>(width_) * height_ * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-  }
-
- private:
-  int width_, height_;
-  GLuint fbo_[2] = {0, 0}, rb_[3] = {0, 0, 0};
-  bool ok_ = false, multisampled_ = false;
-};
-
-// Samples per pixel of the window's framebuffer.
-int DefaultFramebufferSamples() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  GLint samples = 0, most = 0;
-  glGetIntegerv(GL_SAMPLES, &samples);
-  glGetIntegerv(GL_MAX_SAMPLES, &most);
-  return std::clamp(static_cast<int>(samples), 0, static_cast<int>(most));
-}
-
-}  // namespace
 
 Image GlRenderer::Capture(World& world, int width, int height, int scale) {
   scale = std::clamp(scale, 1, 20);
@@ -392,7 +485,36 @@ void GlRenderer::SaveDrawnFrameAsync(int width, int height, std::string path) {
   impl_->readbacks.push_back(std::move(r));
 }
 
+bool GlRenderer::CaptureAsync(World& world, int width, int height, int scale, std::string path) {
+  scale = std::clamp(scale, 1, 20);
+  Impl::TiledCapture c;
+  c.fullW = width * scale;
+  c.fullH = height * scale;
+  GLint maxRb = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
+  const int tileMax = std::clamp(static_cast<int>(maxRb), 256, 4096);
+  // A window's worth of pixels a tile: each frame draws about one frame more.
+  c.tileW = std::clamp(width, 1, tileMax);
+  c.tileH = std::clamp(height, 1, tileMax);
+  c.target = std::make_unique<CaptureTarget>(c.tileW, c.tileH, 0);
+  if (!c.target->Ok()) {
+    impl_->log.Error("screen capture: off-screen target of " + std::to_string(c.tileW) + "x" +
+                     std::to_string(c.tileH) + " unavailable");
+    return false;
+  }
+  c.tiles = ((c.fullW + c.tileW - 1) / c.tileW) * ((c.fullH + c.tileH - 1) / c.tileH);
+  c.scene = impl_->scene.Freeze(world);
+  c.gui = world.LastGui().DrawList();
+  c.guiW = std::max(world.ScreenWidth(), 1);
+  c.guiH = std::max(world.ScreenHeight(), 1);
+  c.image = Image(c.fullW, c.fullH);
+  c.path = std::move(path);
+  impl_->captures.push_back(std::move(c));
+  return true;
+}
+
 bool GlRenderer::WaitForSaves() {
+  impl_->StepCapture(true);
   impl_->CollectReadbacks(true);
   for (auto& w : impl_->writers) w.thread.join();
   impl_->writers.clear();

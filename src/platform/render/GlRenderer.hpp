@@ -44,6 +44,11 @@ class GlRenderer {
   // The frame as it would be drawn at width × height, enlarged `scale` (1 … 20) times (in tiles
   // when larger than a render target may be), top row first, alpha forced to 1.
   Image Capture(World& world, int width, int height, int scale);
+  // Captures the frame as it is now at `scale` × width × height into a PNG at `path` without
+  // stopping the game: the frame is kept and drawn one window-sized tile per later Render, each
+  // tile read back without waiting; the PNG is written on a background thread at the end.
+  // False (and logged) when no off-screen target can be had.
+  bool CaptureAsync(World& world, int width, int height, int scale, std::string path);
   // Writes the image as PNG on a background thread; the outcome is logged on a later Render.
   void SavePngAsync(Image image, std::string path);
   // Saves the frame just drawn by Render (width × height, before it is shown) as a PNG without

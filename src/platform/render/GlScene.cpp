@@ -331,7 +331,7 @@ void SceneRenderer::Collect(World& world, Frame& frame, bool keep) {
     if (keep) frame.kept.insert(frame.kept.end(), {r->mesh, r->material});
     for (const Cluster& c : g->clusters)
       frame.items.push_back({r, r->mesh.get(), r->instanced,
-                             r->material ? r->material.get() : &kDefaultMaterial, g, &c, m,
+                             r->material ? r->material.get() : &kDefaultMaterial, g, c, m,
                              m.TransformPoint(c.bounds.Center()),
                              Length(c.bounds.Size()) * 0.5f * scale, caster, o.Layer()});
   }
@@ -530,7 +530,7 @@ bool SceneRenderer::Prewarm(int step) {
             c.instanced,
             &m,
             g,
-            &g->clusters[0],
+            g->clusters[0],
             Mat4::Identity(),
             {},
             1,
@@ -659,10 +659,10 @@ void SceneRenderer::DrawOne(const Item& item, Stats& stats) {
   glFrontFace(model.Determinant3() < 0 ? GL_CW : GL_CCW);
   if (!item.material->unlit) SetPointLights(item.centre, item.radius);
   glBindVertexArray(item.gpu->vao);
-  glDrawElements(GL_TRIANGLES, item.cluster->count, GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(static_cast<uintptr_t>(item.cluster->first) * 4));
+  glDrawElements(GL_TRIANGLES, item.cluster.count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<uintptr_t>(item.cluster.first) * 4));
   ++stats.drawCalls;
-  stats.triangles += item.cluster->count / 3;
+  stats.triangles += item.cluster.count / 3;
 }
 
 void SceneRenderer::DrawInstanced(const std::vector<const Item*>& group, Stats& stats) {
@@ -670,7 +670,7 @@ void SceneRenderer::DrawInstanced(const std::vector<const Item*>& group, Stats& 
   if (!group[0]->material->unlit) SetPointLights({}, -1);
   glFrontFace(GL_CCW);
   glBindVertexArray(group[0]->gpu->vao);
-  const Cluster& c = *group[0]->cluster;
+  const Cluster& c = group[0]->cluster;
   std::vector<float> models;
   for (size_t first = 0; first < group.size(); first += kMaxInstancesPerDraw) {
     const size_t n = std::min(group.size() - first, kMaxInstancesPerDraw);

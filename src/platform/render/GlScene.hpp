@@ -70,7 +70,7 @@ class SceneRenderer {
     bool instanced;
     const Material* material;
     GpuMesh* gpu;
-    const Cluster* cluster;
+    Cluster cluster;  // a copy: a kept frame outlives a mesh edited meanwhile
     Mat4 model;
     Vec3 centre;
     float radius;
