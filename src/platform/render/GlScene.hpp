@@ -116,7 +116,6 @@ class SceneRenderer {
   // Sets the lamps that reach a sphere (all of them, nearest first, up to four, when r < 0).
   void SetPointLights(Vec3 centre, float radius);
 
-  Log& log_;
   TextureCache& textures_;
   // Surface programs, lit and unlit. One program serves textured and untextured materials (a
   // uniform skips the fetch): llvmpipe compiles every program at its first draw, and each one
