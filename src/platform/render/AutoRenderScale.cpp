@@ -1,6 +1,7 @@
 #include "platform/render/AutoRenderScale.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pw {
 
@@ -24,7 +25,12 @@ void AutoRenderScale::AddFrame(double workSeconds, double now) {
   since_ = now;
   float next = scale_;
   if (median > tuning_.targetSeconds * tuning_.overBy) {
-    next = std::max(tuning_.lowest, scale_ - tuning_.step);
+    // As far down as the pixels say (their cost goes with the square of the scale), but at
+    // most two steps at once.
+    const double wanted = scale_ * std::sqrt(tuning_.targetSeconds / median);
+    const float steps = std::clamp(
+        std::ceil(static_cast<float>((scale_ - wanted) / tuning_.step) - 1e-3f), 1.0f, 2.0f);
+    next = std::max(tuning_.lowest, scale_ - steps * tuning_.step);
   } else {
     // Pixels grow with the square of the scale; the rest of the frame does not shrink.
     float up = std::min(tuning_.highest, scale_ + tuning_.step);

@@ -1,7 +1,7 @@
 // AutoRenderScale: the fraction of the window the 3D scene is drawn at, following the measured
-// frame time. It moves in small steps between half and full, and rarely: only once the frames
-// since the last change show the need, and never twice within a few seconds, so that the
-// picture does not pump.
+// frame time. It moves in steps of an eighth (two at most when far too slow) between half and
+// full, and rarely: only once the frames since the last change show the need, and never twice
+// within a few seconds, so that the picture does not pump.
 #pragma once
 
 #include <vector>

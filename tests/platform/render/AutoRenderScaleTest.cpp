@@ -28,16 +28,13 @@ double PixelBound(float s) {
   return 0.030 * s * s;
 }
 
-TEST(AutoRenderScaleTest, SlowFramesLowerTheScaleInStepsAtMostOnceEveryHold) {
+TEST(AutoRenderScaleTest, SlowFramesLowerTheScaleAsFarAsThePixelsSay) {
   AutoRenderScale a;
   double now = 100;
   std::vector<float> changes = Feed(a, now, 20, PixelBound);
-  ASSERT_FALSE(changes.empty());
-  for (size_t i = 1; i < changes.size(); ++i)
-    EXPECT_NEAR(changes[i - 1] - changes[i], 0.125f, 1e-6f) << "one step at a time";
-  // 30 ms × s² ≤ 16.7 ms × 1.08 first holds at s = 0.75.
-  EXPECT_FLOAT_EQ(a.Scale(), 0.75f);
-  EXPECT_LE(changes.size(), 2u) << "20 s hold room for few changes";
+  // 30 ms at full scale: the pixels say 0.75 (30 ms × s² ≤ 16.7 ms × 1.08), reached in one
+  // change of two steps; then it stays.
+  EXPECT_EQ(changes, (std::vector<float>{0.75f}));
   // Settled: it stays put (the next step up would miss the target).
   EXPECT_TRUE(Feed(a, now, 30, PixelBound).empty());
 }
@@ -45,8 +42,9 @@ TEST(AutoRenderScaleTest, SlowFramesLowerTheScaleInStepsAtMostOnceEveryHold) {
 TEST(AutoRenderScaleTest, FastFramesRaiseItBackAndNothingGoesPastTheLimits) {
   AutoRenderScale a;
   double now = 0;
-  Feed(a, now, 40, [](float) { return 0.1; });
-  EXPECT_FLOAT_EQ(a.Scale(), 0.5f) << "never below half";
+  // Work that does not shrink with the pixels: down two steps a change, one change a hold.
+  std::vector<float> down = Feed(a, now, 40, [](float) { return 0.1; });
+  EXPECT_EQ(down, (std::vector<float>{0.75f, 0.5f})) << "never below half";
   std::vector<float> up = Feed(a, now, 40, [](float) { return 0.004; });
   EXPECT_EQ(up, (std::vector<float>{0.625f, 0.75f, 0.875f, 1.0f}));
   a.Reset();
