@@ -203,8 +203,7 @@ struct SceneRenderer::Frame {
 
 // [SECTION] set-up
 
-SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures)
-    : textures_(textures) {
+SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures) : textures_(textures) {
   for (int unlit = 0; unlit < 2; ++unlit)
     surface_[unlit].Build(unlit ? shaders::kUnlitVertex : shaders::kLitVertex,
                           shaders::kSurfaceFragment, es, log, unlit ? "unlit" : "lit",
