@@ -213,7 +213,6 @@ int Run(Session& s, const GameRegistration& registerGame) {
   WarnOfAScreenshotTooLate(s.options, log);
   s.screenshots = std::make_unique<ScreenshotFiles>(s.dataDir);
   Database db = Database::Open(s.dataDir, log);
-  // Opened once the first frame is up: finding a sound device can take a tenth of a second.
   std::unique_ptr<SdlAudio> audio;
   if (s.options.headless) {
     s.backend = std::make_unique<HeadlessBackend>(s.options.fps, std::move(s.script), s.clock);
@@ -232,14 +231,24 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.touchMode = s.options.touch;
   config.demo = s.options.demo;
   World world(config, db, log);
+  if (s.options.renderScale) world.Renderer().OverrideRenderScaleMode(*s.options.renderScale);
   InstallPlatform(s.options, world, db);
   world.NoteFullscreen(s.backend->Fullscreen());
   registerGame(world);
   world.LoadSceneNow(s.options.scene);
+  // The sound device opens on a worker once the first frame is up; each frame looks whether
+  // it is ready, so that the frames never wait for it.
+  std::unique_ptr<SdlAudioOpening> opening;
+  std::function<void()> takeAudio = [&] {
+    if (opening->TryTake(audio))
+      world.SetAudio(audio.get());
+    else
+      world.Post(takeAudio);
+  };
   return RunFrames(s, world, [&] {
     if (s.options.headless) return;
-    audio = SdlAudio::Open(log);
-    world.SetAudio(audio.get());
+    opening = std::make_unique<SdlAudioOpening>(log);
+    world.Post(takeAudio);
   });
 }
 

@@ -18,6 +18,7 @@ constexpr float kLongestFrameSeconds = 0.25f;
 WebWindow::WebWindow(SdlWindow::Config config, Log& log) {
   config.fpsCap = 0;   // the browser's animation frames pace the game
   config.gles = true;  // WebGL 2 is GLES 3.0
+  config.readBackLater = false;
   window_ = std::make_unique<SdlWindow>(std::move(config), log);
   emscripten_set_visibilitychange_callback(this, false, &WebWindow::OnVisibilityChange);
 }
