@@ -453,8 +453,8 @@ float SdlWindow::NextDeltaTime() {
   using Clock = std::chrono::steady_clock;
   auto now = Clock::now();
   if (!firstFrame_)
-    renderer_->AddFrameWork(std::chrono::duration<double>(now - lastFrame_).count(),
-                            std::chrono::duration<double>(now.time_since_epoch()).count());
+    AddFrameWork(std::chrono::duration<double>(now - lastFrame_).count(),
+                 std::chrono::duration<double>(now.time_since_epoch()).count());
   if (config_.fpsCap > 0 && !firstFrame_) {
     auto target = lastFrame_ + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(1.0 / config_.fpsCap));
@@ -466,6 +466,10 @@ float SdlWindow::NextDeltaTime() {
   firstFrame_ = false;
   lastFrame_ = now;
   return std::clamp(dt, 0.0f, 0.25f);
+}
+
+void SdlWindow::AddFrameWork(double seconds, double now) {
+  if (Ok()) renderer_->AddFrameWork(seconds, now);
 }
 
 bool SdlWindow::Screenshot(UniqueFd file, const std::string& path, int scale) {

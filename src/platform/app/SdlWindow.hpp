@@ -60,6 +60,10 @@ class SdlWindow final : public Backend {
   bool Screenshot(UniqueFd file, const std::string& path, int scale) override;
   // False when a PNG written since the last call failed (the log says which and why).
   bool WaitForScreenshots();
+  // The work of one frame (seconds, without waiting for the next), ending at `now`, for the
+  // automatic render scale; NextDeltaTime reports it, a host that paces the frames itself (the
+  // browser) calls it instead.
+  void AddFrameWork(double seconds, double now);
 
   void SetFullscreen(bool on) override;
   bool Fullscreen() const override { return fullscreen_; }

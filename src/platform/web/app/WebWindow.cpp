@@ -43,11 +43,17 @@ bool WebWindow::PollEvents(World& world) {
   const bool hidden = hiddenNow || std::exchange(wentHidden_, false);
   if (hidden_ && !hidden) restartClock_ = true;  // the time away is not game time
   hidden_ = hidden;
+  frameStartMs_ = emscripten_get_now();
   return window_->PollEvents(world);
 }
 
 void WebWindow::Present(World& world) {
   window_->Present(world);
+  // The browser's animation frames pace the game: the work is from the events to the present.
+  if (frameStartMs_ >= 0) {
+    const double now = emscripten_get_now();
+    window_->AddFrameWork((now - frameStartMs_) / 1000.0, now / 1000.0);
+  }
   // The launch scene (build index 0) shows for one frame while the game proper is prepared.
   if (!announced_ && world.ActiveSceneIndex() != 0) {
     announced_ = true;
