@@ -262,17 +262,12 @@ struct GlRenderer::Impl {
           GL_TIMEOUT_EXPIRED)
         return false;
       const size_t row = static_cast<size_t>(t.w) * 4;
-      glBindBuffer(GL_PIXEL_PACK_BUFFER, t.pbo);
-      const auto* pixels = static_cast<const uint8_t*>(glMapBufferRange(
-          GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row * t.h), GL_MAP_READ_BIT));
-      if (pixels) {
+      gl::ReadPixelBuffer(t.pbo, row * t.h, [&](const uint8_t* pixels) {
         // GL rows run bottom-up; the image's top-down.
         for (int r = 0; r < t.h; ++r)
           std::copy_n(pixels + static_cast<size_t>(r) * row, row,
                       c.image.Pixel(t.x, c.fullH - 1 - (t.y + r)));
-        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-      }
-      glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+      });
       glDeleteSync(t.fence);
       glDeleteBuffers(1, &t.pbo);
       return true;
@@ -285,19 +280,13 @@ struct GlRenderer::Impl {
       if (got == GL_TIMEOUT_EXPIRED) return false;
       Image image(r.width, r.height);
       const size_t row = static_cast<size_t>(r.width) * 4;
-      glBindBuffer(GL_PIXEL_PACK_BUFFER, r.pbo);
-      const auto* pixels = static_cast<const uint8_t*>(glMapBufferRange(
-          GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(row * r.height), GL_MAP_READ_BIT));
-      if (pixels) {
+      const bool read = gl::ReadPixelBuffer(r.pbo, row * r.height, [&](const uint8_t* pixels) {
         // GL rows run bottom-up; the image's top-down.
         for (int y = 0; y < r.height; ++y)
           std::copy_n(pixels + static_cast<size_t>(y) * row, row, image.Pixel(0, r.height - 1 - y));
         for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-      } else {
-        image = {};
-      }
-      glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+      });
+      if (!read) image = {};  // reported as a screenshot not written
       glDeleteSync(r.fence);
       glDeleteBuffers(1, &r.pbo);
       Save(std::move(image), std::move(r.file), r.path);
