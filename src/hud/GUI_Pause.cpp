@@ -65,6 +65,9 @@ void GUI_Pause::Activate(Item item) {
       return ResumeGame();
     case Fullscreen:
       return PlayerSettings::SetFullscreen(World(), !World().Fullscreen());
+    case RenderScale:
+      World().Renderer().CycleRenderScaleMode();
+      return;
     case QuitToTitle:
       ResumeGame();
       return World().LoadScene(kTitleScene);
@@ -78,6 +81,11 @@ void GUI_Pause::Activate(Item item) {
 void GUI_Pause::Change(Item item, int steps) {
   if (IsVolume(item)) return PlayerSettings::ChangeVolume(World(), BusOf(item), steps);
   if (item == Fullscreen && steps != 0) Activate(Fullscreen);
+  if (item == RenderScale) {
+    // The modes go round one way: a step back is the others forward.
+    const int forward = (steps % kRenderScaleModes + kRenderScaleModes) % kRenderScaleModes;
+    for (int i = 0; i < forward; ++i) Activate(RenderScale);
+  }
 }
 
 // A volume answers the half it was tapped on, as the title screen's fur bar does.
@@ -100,6 +108,9 @@ std::string GUI_Pause::ItemText(Item item) {
       return "SOUND " + std::to_string(PlayerSettings::Volume(World(), pw::AudioBus::Sound)) + " %";
     case Fullscreen:
       return World().Fullscreen() ? "FULLSCREEN: ON" : "FULLSCREEN: OFF";
+    case RenderScale:
+      return std::string("RENDER SCALE: ") +
+             pw::RenderScaleLabel(World().Renderer().GetRenderScaleMode());
     case QuitToTitle:
     case kItemCount:
       break;
@@ -115,13 +126,13 @@ pw::Rect GUI_Pause::PauseButtonRect(int w, int h) {
           static_cast<float>(side), static_cast<float>(side)};
 }
 
-// Five bars below the title row, each 0.8·H wide (at most 0.9·W) and H div 11 high, H div 9
-// apart.
+// Six bars below the title row and above the hint, each 0.8·H wide (at most 0.9·W) and H div 12
+// high, H div 10 apart.
 pw::Rect GUI_Pause::ItemRect(int w, int h, int item) {
   const float width = std::min(static_cast<float>(h) * 0.8f, static_cast<float>(w) * 0.9f);
-  const int top = 2 * (h / 7) + item * (h / 9);
+  const int top = 2 * (h / 7) + item * (h / 10);
   return {(static_cast<float>(w) - width) * 0.5f, static_cast<float>(top), width,
-          static_cast<float>(h / 11)};
+          static_cast<float>(h / 12)};
 }
 
 // [SECTION] drawing

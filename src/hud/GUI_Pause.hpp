@@ -1,8 +1,9 @@
 // The pause screen of the play scene. Escape or P (a gamepad's start button), the pause button
 // under the score, or the window losing focus pause a running game; the screen dims the game and
-// offers RESUME, the MUSIC and SOUND volumes, FULLSCREEN and QUIT TO TITLE. Up and down choose,
-// left and right change, Return or Space take the chosen item, Escape or P resume; a tap takes
-// an item, and a tap on the left or right half of a volume lowers or raises it. While it is up
+// offers RESUME, the MUSIC and SOUND volumes, FULLSCREEN, RENDER SCALE (AUTO, 100 %, 75 %, 50 %)
+// and QUIT TO TITLE. Up and down choose, left and right change, Return or Space take the chosen
+// item, Escape or P resume; a tap takes an item, and a tap on the left or right half of a volume
+// lowers or raises it. While it is up
 // no game time passes (World::SetGamePaused); this screen runs on alone.
 #pragma once
 
@@ -17,7 +18,7 @@ namespace purrwagon {
 
 class GUI_Pause final : public pw::Component, public HudCommon {
  public:
-  enum Item { Resume, MusicVolume, SoundVolume, Fullscreen, QuitToTitle, kItemCount };
+  enum Item { Resume, MusicVolume, SoundVolume, Fullscreen, RenderScale, QuitToTitle, kItemCount };
   static constexpr int kTitleScene = 1;
   static constexpr int kGuiOrder = 100;  // over the HUD, the floating labels and the buttons
   static constexpr const char* kTitle = "PAUSED";
@@ -59,6 +60,7 @@ class GUI_Pause final : public pw::Component, public HudCommon {
   void DrawScreen(pw::Gui& gui, int w, int h);
   void DrawItem(pw::Gui& gui, int w, int h, Item item);
   void OnItemClicked(Item item, float pointerX);
+  static constexpr int kRenderScaleModes = 4;  // AUTO, 100 %, 75 %, 50 %
   static bool IsVolume(Item item) { return item == MusicVolume || item == SoundVolume; }
   static pw::AudioBus BusOf(Item item) {
     return item == MusicVolume ? pw::AudioBus::Music : pw::AudioBus::Sound;

@@ -181,6 +181,24 @@ TEST_F(PauseScreenTest, TheMenuByKeys) {
   EXPECT_FALSE(World().Fullscreen());
 
   Press(pw::Key::Down);
+  EXPECT_TRUE(Shows("RENDER SCALE: AUTO"));
+  Press(pw::Key::Return);
+  Frame();
+  EXPECT_TRUE(Shows("RENDER SCALE: 100 %"));
+  Press(pw::Key::D);
+  Frame();
+  EXPECT_TRUE(Shows("RENDER SCALE: 75 %"));
+  EXPECT_EQ(World().Renderer().GetRenderScaleMode(), pw::RenderScaleMode::ThreeQuarters);
+  EXPECT_EQ(World().Prefs().GetInt(pw::RendererSettings::kRenderScaleKey), 75);
+  for (int i = 0; i < 3; ++i) Press(pw::Key::Left);  // 100 %, AUTO, 50 %
+  Frame();
+  EXPECT_TRUE(Shows("RENDER SCALE: 50 %")) << "left goes back round";
+  Press(pw::Key::Right);
+  Frame();
+  EXPECT_TRUE(Shows("RENDER SCALE: AUTO")) << "after 50 % comes AUTO";
+  EXPECT_EQ(World().Prefs().GetInt(pw::RendererSettings::kRenderScaleKey), 0);
+
+  Press(pw::Key::Down);
   Press(pw::Key::Down);  // past the last item: back to the first
   EXPECT_EQ(Screen().Selected, GUI_Pause::Resume);
   Press(pw::Key::Up);
@@ -201,8 +219,12 @@ struct ItemTapCase {
   bool stillPaused;
   int music, sound;  // percent afterwards, from 50 % each
   bool fullscreen;
+  pw::RenderScaleMode renderScale;
   int titleLoads;
 };
+
+constexpr pw::RenderScaleMode kAuto = pw::RenderScaleMode::Auto;
+constexpr pw::RenderScaleMode kFull = pw::RenderScaleMode::Full;
 
 class PauseTapTest : public PauseScreenTest, public ::testing::WithParamInterface<ItemTapCase> {};
 
@@ -221,6 +243,7 @@ TEST_P(PauseTapTest, ATapTakesTheItemUnderIt) {
   EXPECT_EQ(PlayerSettings::Volume(World(), pw::AudioBus::Music), c.music);
   EXPECT_EQ(PlayerSettings::Volume(World(), pw::AudioBus::Sound), c.sound);
   EXPECT_EQ(World().Fullscreen(), c.fullscreen);
+  EXPECT_EQ(World().Renderer().GetRenderScaleMode(), c.renderScale);
   EXPECT_EQ(Seen("load", "index", pw::Json(kTitle)), c.titleLoads);
   if (c.stillPaused) {
     EXPECT_EQ(Screen().Selected, c.item);
@@ -230,13 +253,14 @@ TEST_P(PauseTapTest, ATapTakesTheItemUnderIt) {
 INSTANTIATE_TEST_SUITE_P(
     Items, PauseTapTest,
     ::testing::Values(
-        ItemTapCase{"Resume", GUI_Pause::Resume, 0.5f, false, 50, 50, false, 0},
-        ItemTapCase{"MusicLeftHalf", GUI_Pause::MusicVolume, 0.2f, true, 40, 50, false, 0},
-        ItemTapCase{"MusicRightHalf", GUI_Pause::MusicVolume, 0.8f, true, 60, 50, false, 0},
-        ItemTapCase{"SoundLeftHalf", GUI_Pause::SoundVolume, 0.1f, true, 50, 40, false, 0},
-        ItemTapCase{"SoundRightHalf", GUI_Pause::SoundVolume, 0.9f, true, 50, 60, false, 0},
-        ItemTapCase{"Fullscreen", GUI_Pause::Fullscreen, 0.5f, true, 50, 50, true, 0},
-        ItemTapCase{"QuitToTitle", GUI_Pause::QuitToTitle, 0.5f, false, 50, 50, false, 1}),
+        ItemTapCase{"Resume", GUI_Pause::Resume, 0.5f, false, 50, 50, false, kAuto, 0},
+        ItemTapCase{"MusicLeftHalf", GUI_Pause::MusicVolume, 0.2f, true, 40, 50, false, kAuto, 0},
+        ItemTapCase{"MusicRightHalf", GUI_Pause::MusicVolume, 0.8f, true, 60, 50, false, kAuto, 0},
+        ItemTapCase{"SoundLeftHalf", GUI_Pause::SoundVolume, 0.1f, true, 50, 40, false, kAuto, 0},
+        ItemTapCase{"SoundRightHalf", GUI_Pause::SoundVolume, 0.9f, true, 50, 60, false, kAuto, 0},
+        ItemTapCase{"Fullscreen", GUI_Pause::Fullscreen, 0.5f, true, 50, 50, true, kAuto, 0},
+        ItemTapCase{"RenderScale", GUI_Pause::RenderScale, 0.5f, true, 50, 50, false, kFull, 0},
+        ItemTapCase{"QuitToTitle", GUI_Pause::QuitToTitle, 0.5f, false, 50, 50, false, kAuto, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PauseScreenTest, ATapBesideTheItemsChangesNothing) {
@@ -273,6 +297,8 @@ TEST_F(PauseScreenTest, TheSettingsAreThereAtTheNextLaunch) {
   Press(pw::Key::Left);
   Press(pw::Key::Down);
   Press(pw::Key::Return);
+  Press(pw::Key::Down);
+  Press(pw::Key::Left);  // 50 %
 
   pw::World relaunched(pw::World::Config{}, db_, log_);
   RegisterGame(relaunched);
@@ -284,6 +310,7 @@ TEST_F(PauseScreenTest, TheSettingsAreThereAtTheNextLaunch) {
   EXPECT_TRUE(relaunched.Fullscreen());
   bool on = false;
   EXPECT_TRUE(relaunched.TakeFullscreenRequest(&on) && on);
+  EXPECT_EQ(relaunched.Renderer().GetRenderScaleMode(), pw::RenderScaleMode::Half);
 }
 
 TEST_F(PauseScreenTest, AFirstLaunchPlaysAtFullVolumeInAWindow) {
@@ -293,6 +320,7 @@ TEST_F(PauseScreenTest, AFirstLaunchPlaysAtFullVolumeInAWindow) {
   EXPECT_EQ(World().Volume(pw::AudioBus::Sound), 1.0f);
   bool on = false;
   EXPECT_FALSE(World().TakeFullscreenRequest(&on));
+  EXPECT_EQ(World().Renderer().GetRenderScaleMode(), pw::RenderScaleMode::Auto);
 }
 
 // Touch mode: the on-screen driving buttons are up.

@@ -119,6 +119,9 @@ struct Session {
   std::optional<Replay> replay;              // --replay: what the backend plays
   std::unique_ptr<ReplayRecorder> recorder;  // --record, and every online session
   std::function<void(World&)> afterFrame;    // RunReplay's observer
+  // Platform work between frames (the sound device being taken), so that what it logs comes
+  // before the frame, where a replay records the platform's own lines.
+  std::function<void()> betweenFrames;
   FrameStats stats;
   bool screenshotTaken = false;
   bool screenshotFailed = false;
@@ -188,6 +191,7 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
     if (end >= 0 && s.clock.Seconds() + kClockEpsilon >= end) return false;
     if (!s.backend->PollEvents(world) || world.QuitRequested() || QuitSignal::Received())
       return false;
+    if (s.betweenFrames) s.betweenFrames();
     float dt = s.backend->NextDeltaTime();
     world.Time().paused = s.backend->Suspended();
     if (s.recorder) s.recorder->RecordFrame(world, dt, world.Time().paused);
@@ -246,7 +250,6 @@ int Run(Session& s, const GameRegistration& registerGame) {
   WarnOfAScreenshotTooLate(s.options, log);
   s.screenshots = std::make_unique<ScreenshotFiles>(s.dataDir);
   Database db = s.replay ? ReplayDatabase(s.replay->header, log) : Database::Open(s.dataDir, log);
-  // Opened once the first frame is up: finding a sound device can take a tenth of a second.
   std::unique_ptr<SdlAudio> audio;
   if (s.replay) {
     s.backend = std::make_unique<ReplayBackend>(std::move(s.replay->frames));
@@ -267,6 +270,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
   config.touchMode = s.options.touch;
   config.demo = s.options.demo;
   World world(config, db, log);
+  if (s.options.renderScale) world.Renderer().OverrideRenderScaleMode(*s.options.renderScale);
   InstallPlatform(s.options, world, db, s.dataDir,
                   [&s] { return s.recorder ? s.recorder->Text() : std::string(); });
   world.NoteFullscreen(s.backend->Fullscreen());
@@ -279,10 +283,18 @@ int Run(Session& s, const GameRegistration& registerGame) {
       return BadInput(s.recorder->Error());
   }
   world.LoadSceneNow(s.options.scene);
+  // The sound device opens on a worker once the first frame is up; between frames the loop looks
+  // whether it is ready, so that the frames never wait for it.
+  std::unique_ptr<SdlAudioOpening> opening;
+  s.betweenFrames = [&] {
+    if (opening && opening->TryTake(audio)) {
+      world.SetAudio(audio.get());
+      opening.reset();
+    }
+  };
   return RunFrames(s, world, [&] {
     if (s.options.headless) return;
-    audio = SdlAudio::Open(log);
-    world.SetAudio(audio.get());
+    opening = std::make_unique<SdlAudioOpening>(log);
   });
 }
 

@@ -46,6 +46,8 @@ std::string UsageText() {
          "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles)\n"
          "  --fps-cap N          at most N frames per second in a window (default 60, 0: none)\n"
          "  --stats              print frame-time statistics at exit\n"
+         "  --render-scale S     the 3D scene at auto, 100, 75 or 50 % of the window's\n"
+         "                       resolution for this run (default: the saved setting)\n"
          "  --touch              drive with the on-screen buttons (touches and the mouse)\n"
          "  --demo               the autopilot plays\n"
          "  --screenshot-at T:PATH  write a screenshot after T seconds of frames; PATH's folder\n"
@@ -129,6 +131,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args, int sceneCount) {
       o.fpsCap = static_cast<int>(n);
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--render-scale") {
+      if (!value(v)) return r;
+      RenderScaleMode mode{};
+      if (!ParseRenderScaleMode(v, &mode))
+        return r.error = Bad(a, "expected auto, 100, 75 or 50", v), r;
+      o.renderScale = mode;
     } else if (a == "--touch") {
       o.touch = true;
     } else if (a == "--demo") {

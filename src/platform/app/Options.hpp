@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/RendererSettings.hpp"
 #include "platform/core/UserText.hpp"
 
 namespace pw {
@@ -28,8 +29,9 @@ struct Options {
   std::string player;        // profile name at the games service (default: the user's)
   bool signInFails = false;  // --signin fail
   bool fullscreen = false;
-  int fpsCap = 60;             // windowed frame-rate cap; 0: none
-  bool stats = false;          // print frame-time statistics at exit
+  int fpsCap = 60;                             // windowed frame-rate cap; 0: none
+  bool stats = false;                          // print frame-time statistics at exit
+  std::optional<RenderScaleMode> renderScale;  // for this run; none: the saved setting
   bool touch = false;          // drive with the on-screen buttons instead of the keyboard
   bool demo = false;           // the autopilot drives
   double screenshotAt = -1;    // --screenshot-at T:PATH: frame time of one capture

@@ -443,12 +443,18 @@ void SdlWindow::Present(World& world) {
   if (!Ok()) return;
   lastWorld_ = &world;
   renderer_->Render(world, drawW_, drawH_);
+  for (ShownShot& shot : shownShots_)
+    renderer_->SaveDrawnFrameAsync(drawW_, drawH_, std::move(shot.file), shot.path);
+  shownShots_.clear();
   SDL_GL_SwapWindow(window_);
 }
 
 float SdlWindow::NextDeltaTime() {
   using Clock = std::chrono::steady_clock;
   auto now = Clock::now();
+  if (!firstFrame_)
+    AddFrameWork(std::chrono::duration<double>(now - lastFrame_).count(),
+                 std::chrono::duration<double>(now.time_since_epoch()).count());
   if (config_.fpsCap > 0 && !firstFrame_) {
     auto target = lastFrame_ + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(1.0 / config_.fpsCap));
@@ -462,16 +468,34 @@ float SdlWindow::NextDeltaTime() {
   return std::clamp(dt, 0.0f, 0.25f);
 }
 
+void SdlWindow::AddFrameWork(double seconds, double now) {
+  if (Ok()) renderer_->AddFrameWork(seconds, now);
+}
+
 bool SdlWindow::Screenshot(UniqueFd file, const std::string& path, int scale) {
   if (!Ok() || !lastWorld_) return false;
-  Image img = renderer_->Capture(*lastWorld_, drawW_, drawH_, scale);
-  if (img.Empty()) return false;
-  renderer_->SavePngAsync(std::move(img), std::move(file), path);
-  return true;
+  if (!config_.readBackLater) {  // the frame drawn again here, read back at once
+    Image img = renderer_->Capture(*lastWorld_, drawW_, drawH_, scale);
+    if (img.Empty()) return false;
+    renderer_->SavePngAsync(std::move(img), std::move(file), path);
+    return true;
+  }
+  if (scale == 1) {  // taken from the next frame as it is drawn: nothing is drawn twice
+    shownShots_.push_back({std::move(file), path});
+    return true;
+  }
+  return renderer_->CaptureAsync(*lastWorld_, drawW_, drawH_, scale, std::move(file), path);
 }
 
 bool SdlWindow::WaitForScreenshots() {
-  return Ok() && renderer_->WaitForSaves();
+  if (!Ok()) return false;
+  if (!shownShots_.empty() && lastWorld_) {  // no next frame came: draw one for them
+    renderer_->Render(*lastWorld_, drawW_, drawH_);
+    for (ShownShot& shot : shownShots_)
+      renderer_->SaveDrawnFrameAsync(drawW_, drawH_, std::move(shot.file), shot.path);
+    shownShots_.clear();
+  }
+  return renderer_->WaitForSaves();
 }
 
 }  // namespace pw

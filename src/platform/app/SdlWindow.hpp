@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/Backend.hpp"
 
@@ -32,6 +33,9 @@ class SdlWindow final : public Backend {
     bool gles = false;  // ask for GLES 3.0 straight away (tests of the phone shaders)
     int samples = 4;    // multisampling for smooth edges, where the driver offers it; 0: off
     bool samplesInSoftware = false;  // multisample on a renderer that draws on the CPU too
+    // Screenshots read back through pixel buffers without waiting for them; WebGL 2 cannot
+    // map a buffer for reading, so the browser reads the pixels back at once.
+    bool readBackLater = true;
   };
 
   // Opens the window and its context; check Ok() (the reason is logged on failure).
@@ -48,11 +52,18 @@ class SdlWindow final : public Backend {
   float NextDeltaTime() override;
   bool Suspended() const override { return suspended_; }
   bool CanCapture() const override { return Ok(); }
-  // Captures the last presented frame at `scale` × the drawable size; the PNG is written on a
-  // background thread (WaitForScreenshots blocks until it is on disk).
+  // Captures the frame at `scale` × the drawable size into `file` (opened by the caller); the
+  // PNG is written on a background thread (WaitForScreenshots blocks until it is on disk). At
+  // scale 1 it is the next frame as it is shown (read back without waiting, nothing drawn
+  // twice); larger, the last frame kept and drawn again in window-sized tiles over the next
+  // frames. Without `Config::readBackLater`, the last frame drawn again at once.
   bool Screenshot(UniqueFd file, const std::string& path, int scale) override;
   // False when a PNG written since the last call failed (the log says which and why).
   bool WaitForScreenshots();
+  // The work of one frame (seconds, without waiting for the next), ending at `now`, for the
+  // automatic render scale; NextDeltaTime reports it, a host that paces the frames itself (the
+  // browser) calls it instead.
+  void AddFrameWork(double seconds, double now);
 
   void SetFullscreen(bool on) override;
   bool Fullscreen() const override { return fullscreen_; }
@@ -88,7 +99,12 @@ class SdlWindow final : public Backend {
   int drawW_ = 0, drawH_ = 0;
   std::unique_ptr<GlRenderer> renderer_;
   World* lastWorld_ = nullptr;
-  std::map<int64_t, int> fingers_;  // SDL finger id → touch id 1 … 9
+  struct ShownShot {
+    UniqueFd file;
+    std::string path;
+  };
+  std::vector<ShownShot> shownShots_;  // read back from the next frame drawn
+  std::map<int64_t, int> fingers_;     // SDL finger id → touch id 1 … 9
   std::map<int, SDL_GameController*> pads_;
   float stickX_ = 0, stickY_ = 0;
   std::chrono::steady_clock::time_point lastFrame_{};

@@ -168,4 +168,30 @@ int SdlAudio::ActiveVoices() const {
   return shared_->Locked([](Mixer& m) { return m.ActiveVoices(); });
 }
 
+void SdlAudio::SetLog(Log& log) {
+  shared_->log = &log;
+}
+
+SdlAudioOpening::SdlAudioOpening(Log& log) : log_(log) {
+  quiet_.SetEcho(false);
+  worker_.emplace([this] {
+    audio_ = SdlAudio::Open(quiet_);
+    return false;
+  });
+}
+
+SdlAudioOpening::~SdlAudioOpening() {
+  worker_.reset();
+}
+
+bool SdlAudioOpening::TryTake(std::unique_ptr<SdlAudio>& out) {
+  if (taken_ || !worker_->Done()) return false;
+  worker_->Join();
+  taken_ = true;
+  for (const Log::Line& line : quiet_.Lines()) log_.Write(line.level, line.text);
+  if (audio_) audio_->SetLog(log_);
+  out = std::move(audio_);
+  return true;
+}
+
 }  // namespace pw

@@ -12,10 +12,9 @@
 #include "platform/audio/Mixer.hpp"
 #include "platform/core/Backends.hpp"
 #include "platform/core/BackgroundTask.hpp"
+#include "platform/core/Log.hpp"
 
 namespace pw {
-
-class Log;
 
 class SdlAudio final : public AudioBackend {
  public:
@@ -33,6 +32,8 @@ class SdlAudio final : public AudioBackend {
   void WaitForMusic();
   // Voices that are sounding right now.
   int ActiveVoices() const;
+  // Where the device's later complaints go (the log must outlive the device).
+  void SetLog(Log& log);
 
   // The state shared by the device callback, the voices and the music task; it outlives the
   // device if a voice does.
@@ -48,6 +49,26 @@ class SdlAudio final : public AudioBackend {
   std::atomic<bool> cancel_{false};
   size_t nextSong_ = 0;  // index into ClipNames()
   std::optional<BackgroundTask> music_;
+};
+
+// Opens the sound device as a background task, so that the frames go on meanwhile (finding a
+// device can take a tenth of a second). Its log lines are written, on the caller's thread, when
+// the result is taken.
+class SdlAudioOpening {
+ public:
+  explicit SdlAudioOpening(Log& log);
+  ~SdlAudioOpening();  // waits for the task
+  SdlAudioOpening(const SdlAudioOpening&) = delete;
+  // True once the task has finished, the first time asked: the device (null when there is
+  // none) is moved to `out`.
+  bool TryTake(std::unique_ptr<SdlAudio>& out);
+
+ private:
+  Log& log_;
+  Log quiet_;  // the worker's lines, until they are taken
+  std::unique_ptr<SdlAudio> audio_;
+  bool taken_ = false;
+  std::optional<BackgroundTask> worker_;  // last: joined before the rest goes
 };
 
 }  // namespace pw

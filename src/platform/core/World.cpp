@@ -35,6 +35,7 @@ World::World(Config config, pw::Database& database, pw::Log& log)
       database_(database),
       log_(log),
       prefs_(database),
+      renderer_(prefs_),
       random_(config.seed),
       width_(config.screenWidth),
       height_(config.screenHeight) {

@@ -30,6 +30,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Prefs.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/core/RendererSettings.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/gui/Gui.hpp"
@@ -80,6 +81,9 @@ class World {
   pw::Random& Random() { return random_; }
   pw::Input& Input() { return input_; }
   pw::Prefs& Prefs() { return prefs_; }
+  // The renderer's settings (render scale), saved in the preferences.
+  RendererSettings& Renderer() { return renderer_; }
+  const RendererSettings& Renderer() const { return renderer_; }
   pw::Database& Database() { return database_; }
   EventLog& Events() { return events_; }
   const EventLog& Events() const { return events_; }
@@ -233,6 +237,7 @@ class World {
   pw::Database& database_;
   pw::Log& log_;
   pw::Prefs prefs_;
+  RendererSettings renderer_;
   pw::Time time_;
   pw::Random random_;
   pw::Input input_;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "platform/core/BackgroundTask.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/detail/State.hpp"
@@ -15,39 +17,81 @@ namespace pw {
 
 namespace {
 
-// Telling the inner edges of a field from its outer ones takes tens of milliseconds for 20,000
-// triangles, and a scene rebuilt for every game builds the same field again: the map of the last
-// field is kept and handed to an identical one. Bullet only reads the map during collisions.
-std::shared_ptr<const btTriangleInfoMap> InnerEdges(btHeightfieldTerrainShape& shape,
-                                                    const HeightfieldCollider::Def& def) {
-  struct Built {
-    int columns = 0, rows = 0;
-    float spacing = 0;
-    std::vector<float> heights;
-    std::shared_ptr<btTriangleInfoMap> map;
-  };
-  static std::mutex mutex;
-  static Built last;
-  std::lock_guard lock(mutex);
-  if (!last.map || last.columns != def.columns || last.rows != def.rows ||
-      last.spacing != def.spacing || last.heights != def.heights) {
-    auto map = std::make_shared<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(&shape, map.get());
-    last = {def.columns, def.rows, def.spacing, def.heights, std::move(map)};
-  }
-  shape.setTriangleInfoMap(last.map.get());
-  return last.map;
+bool Valid(const HeightfieldCollider::Def& d) {
+  return d.columns >= 2 && d.rows >= 2 && d.spacing > 0 &&
+         d.heights.size() == static_cast<size_t>(d.columns) * static_cast<size_t>(d.rows);
+}
+
+// The shape Bullet gets for a field; `heights` must outlive it.
+std::unique_ptr<btHeightfieldTerrainShape> FieldShape(const HeightfieldCollider::Def& def,
+                                                      std::vector<float>& heights) {
+  auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+  auto shape = std::make_unique<btHeightfieldTerrainShape>(def.columns, def.rows, heights.data(),
+                                                           *lo, *hi, 1, false);
+  shape->setLocalScaling(btVector3(def.spacing, 1, def.spacing));
+  return shape;
 }
 
 }  // namespace
 
+// Telling the inner edges of a field from its outer ones takes tens of milliseconds for 20,000
+// triangles, and a scene rebuilt for every game builds the same field again: the map of the last
+// field is kept and handed to an identical one. Bullet only reads the map during collisions.
+// The map is worked out as a background task (a thread on the desktop, slices between frames in
+// the browser); Get waits for it.
+struct HeightfieldCollider::Edges {
+  using Map = std::shared_ptr<const btTriangleInfoMap>;
+
+  Map Get() {
+    std::lock_guard lock(mutex);
+    if (task) {
+      task->Join();
+      task.reset();
+    }
+    return map;
+  }
+
+  static std::shared_ptr<Edges> For(const Def& def) {
+    struct Built {
+      int columns = 0, rows = 0;
+      float spacing = 0;
+      std::vector<float> heights;
+      std::shared_ptr<Edges> edges;
+    };
+    static std::mutex mutex;
+    static Built last;
+    std::lock_guard lock(mutex);
+    if (!last.edges || last.columns != def.columns || last.rows != def.rows ||
+        last.spacing != def.spacing || last.heights != def.heights) {
+      auto edges = std::make_shared<Edges>();
+      // The task writes the map before it is done; Get reads it only after joining.
+      edges->task.emplace([def, out = &edges->map] {
+        std::vector<float> heights = def.heights;
+        auto shape = FieldShape(def, heights);
+        auto map = std::make_shared<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(shape.get(), map.get());
+        *out = std::move(map);
+        return false;
+      });
+      last = {def.columns, def.rows, def.spacing, def.heights, std::move(edges)};
+    }
+    return last.edges;
+  }
+
+ private:
+  std::mutex mutex;
+  Map map;
+  std::optional<BackgroundTask> task;  // last: joined before the map goes
+};
+
 HeightfieldCollider::HeightfieldCollider(Def def)
-    : Collider(def.center, def.isTrigger), def_(std::move(def)) {}
+    : Collider(def.center, def.isTrigger), def_(std::move(def)) {
+  if (Valid(def_)) edges_ = Edges::For(def_);
+}
 
 bool HeightfieldCollider::BuildShape(physics_detail::ShapeData& out) const {
   const int cols = def_.columns, rows = def_.rows;
-  if (cols < 2 || rows < 2 || !(def_.spacing > 0) ||
-      def_.heights.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows)) {
+  if (!Valid(def_)) {
     World().Log().Error("HeightfieldCollider on " + Object().Name() +
                         ": needs at least 2x2 samples, rows*columns heights and a spacing > 0");
     return false;
@@ -55,11 +99,9 @@ bool HeightfieldCollider::BuildShape(physics_detail::ShapeData& out) const {
   out.heights = def_.heights;  // Bullet does not copy the heights
   auto [lo, hi] = std::minmax_element(out.heights.begin(), out.heights.end());
   float minH = *lo, maxH = *hi;
-  auto shape = std::make_unique<btHeightfieldTerrainShape>(cols, rows, out.heights.data(), minH,
-                                                           maxH, 1, false);
-  shape->setLocalScaling(btVector3(def_.spacing, 1, def_.spacing));
+  auto shape = FieldShape(def_, out.heights);
   shape->buildAccelerator();
-  out.edges = InnerEdges(*shape, def_);
+  out.pendingEdges = [edges = edges_] { return edges->Get(); };
   // Bullet centres the grid on its bounding box; ours starts at the object's origin.
   out.offset = physics_detail::Translation(btVector3(
       0.5f * def_.spacing * (cols - 1), 0.5f * (minH + maxH), 0.5f * def_.spacing * (rows - 1)));

@@ -1,8 +1,11 @@
 // HeightfieldCollider: terrain from a grid of heights. Sample (i, j) sits at
 // (i·spacing, heights[j·columns + i], j·spacing) in the object's frame (plus the centre offset),
 // so the grid starts at the object's origin and runs along +x (columns) and +z (rows).
+// The map of its inner edges (which smooths contacts across triangle edges) is worked out on a
+// worker thread from the moment it is made: it costs tens of milliseconds for a big field.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/physics/Collider.hpp"
@@ -31,6 +34,8 @@ class HeightfieldCollider final : public Collider {
  private:
   bool BuildShape(physics_detail::ShapeData& out) const override;
   Def def_;
+  struct Edges;
+  std::shared_ptr<Edges> edges_;
 };
 
 }  // namespace pw

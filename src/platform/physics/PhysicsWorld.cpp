@@ -179,6 +179,7 @@ namespace physics_detail {
 
 void WorldImpl::Step(float dt) {
   Sync();
+  AttachDueEdges();
   PrepareBodies(dt);
   PrepareVehicles(dt);
   dynamics.stepSimulation(dt, 0, dt);

@@ -6,6 +6,7 @@
 #include <GL/glcorearb.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,6 +65,10 @@ class TextureCache {
 
 // Maps the full frame's clip space to one tile of it (captures bigger than a render target).
 Mat4 TileMatrix(int x0, int y0, int tileW, int tileH, int fullW, int fullH);
+
+// The first `bytes` of the pixel-pack buffer `pbo` (filled by glReadPixels), handed to `use`
+// while they can be read; false when the driver would not give them.
+bool ReadPixelBuffer(GLuint pbo, size_t bytes, const std::function<void(const uint8_t*)>& use);
 
 struct Stats {
   int drawCalls = 0;

@@ -1,6 +1,8 @@
 #include "platform/render/GlRenderer.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -8,119 +10,13 @@
 #include "platform/core/BackgroundTask.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
+#include "platform/render/AutoRenderScale.hpp"
 #include "platform/render/GlGui.hpp"
+#include "platform/render/GlScaledTarget.hpp"
 #include "platform/render/GlScene.hpp"
 #include "platform/render/PngFile.hpp"
 
 namespace pw {
-
-struct GlRenderer::Impl {
-  Impl(bool es, Log& l)
-      : log(l),
-        fonts(&l),
-        textures(registry, l),
-        scene(es, l, textures),
-        gui(es, l, textures, fonts) {
-    fonts.OnDrop([this](uint64_t id) { textures.ForgetAtlas(id); });
-    // The procedural textures take a few hundred milliseconds to make: start now, so that the
-    // first frames find most of them ready.
-    unsigned cores = std::thread::hardware_concurrency();
-    registry.Prebuild(static_cast<int>(std::clamp(cores / 4, 1u, 4u)));
-  }
-
-  // One whole frame into the bound framebuffer (a window or one tile of a capture).
-  void DrawFrame(World& world, int fullW, int fullH, const Mat4& tile) {
-    fonts.BeginFrame();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene.Draw(world, fullW, fullH, tile, stats);
-    int guiW = std::max(world.ScreenWidth(), 1), guiH = std::max(world.ScreenHeight(), 1);
-    float scale = static_cast<float>(fullH) / guiH;
-    gui.Draw(world.LastGui().DrawList(), guiW, guiH, scale, tile, stats);
-  }
-
-  void ReportSaves() {
-    // Writers that have finished are joined here, so a long session does not pile them up.
-    std::erase_if(writers, [](const BackgroundTask& w) { return w.Done(); });
-    std::vector<Saved> done;
-    {
-      std::lock_guard lock(mutex);
-      done.swap(finished);
-    }
-    for (auto& [path, ok, error] : done) {
-      if (ok)
-        log.Info("screenshot saved: " + path);
-      else
-        log.Error("screenshot could not be written: " + path + " (" + error + ")");
-    }
-  }
-
-  Log& log;
-  TextureRegistry registry;
-  FontLibrary fonts;
-  gl::TextureCache textures;
-  gl::SceneRenderer scene;
-  gl::GuiRenderer gui;
-  gl::Stats stats;
-  RenderStats last;
-  std::mutex mutex;
-  std::vector<BackgroundTask> writers;
-  struct Saved {
-    std::string path;
-    bool ok;
-    std::string error;
-  };
-  std::vector<Saved> finished;
-  bool anyFailed = false;
-};
-
-bool SoftwareRasterizer() {
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string renderer = name ? name : "";
-  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
-    if (renderer.find(cpu) != std::string::npos) return true;
-  return false;
-}
-
-GlRenderer::GlRenderer(bool gles, Log& log) : impl_(std::make_unique<Impl>(gles, log)) {}
-
-GlRenderer::~GlRenderer() {
-  WaitForSaves();
-}
-
-bool GlRenderer::Ok() const {
-  return impl_->scene.Ok() && impl_->gui.Ok();
-}
-
-TextureRegistry& GlRenderer::Textures() {
-  return impl_->registry;
-}
-FontLibrary& GlRenderer::Fonts() {
-  return impl_->fonts;
-}
-const RenderStats& GlRenderer::LastStats() const {
-  return impl_->last;
-}
-
-std::string GlRenderer::Description() const {
-  auto str = [](GLenum e) {
-    const auto* s = reinterpret_cast<const char*>(glGetString(e));
-    return std::string(s ? s : "?");
-  };
-  return str(GL_RENDERER) + " (" + str(GL_VERSION) + ")";
-}
-
-void GlRenderer::Render(World& world, int width, int height) {
-  impl_->ReportSaves();
-  impl_->stats = {};
-  impl_->fonts.SetLog(&impl_->log);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
-  impl_->DrawFrame(world, width, height, Mat4::Identity());
-  impl_->last = {impl_->stats.drawCalls, impl_->stats.triangles};
-}
 
 namespace {
 
@@ -159,6 +55,19 @@ class CaptureTarget {
   bool Ok() const { return ok_; }
 
   void BindForDrawing() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]); }
+  // The bottom-left w × h pixels drawn since BindForDrawing into a new pixel buffer, without
+  // waiting for them (single-sampled targets only).
+  GLuint ReadAsync(int w, int h) const {
+    GLuint pbo = 0;
+    glGenBuffers(1, &pbo);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo);
+    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(w) * h * 4, nullptr, GL_STREAM_READ);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[0]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return pbo;
+  }
   // The bottom-left w × h pixels drawn since BindForDrawing, resolved, top row last (GL order).
   void Read(int w, int h, std::vector<uint8_t>& out) const {
     if (multisampled_) {
@@ -188,6 +97,326 @@ int DefaultFramebufferSamples() {
 }
 
 }  // namespace
+
+struct GlRenderer::Impl {
+  Impl(bool es, Log& l)
+      : log(l),
+        fonts(&l),
+        textures(registry, l),
+        scene(es, l, textures),
+        gui(es, l, textures, fonts),
+        scaled(es, l) {
+    fonts.OnDrop([this](uint64_t id) { textures.ForgetAtlas(id); });
+    // The procedural textures take a few hundred milliseconds to make: start now, so that the
+    // first frames find most of them ready.
+    unsigned cores = std::thread::hardware_concurrency();
+    registry.Prebuild(static_cast<int>(std::clamp(cores / 4, 1u, 4u)));
+  }
+
+  // One whole frame into the bound framebuffer (a window or one tile of a capture).
+  void DrawFrame(World& world, int fullW, int fullH, const Mat4& tile) {
+    DrawScene(world, fullW, fullH, tile);
+    DrawGui(world, fullH, tile);
+  }
+  void DrawScene(World& world, int fullW, int fullH, const Mat4& tile) {
+    fonts.BeginFrame();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Draw(world, fullW, fullH, tile, stats);
+  }
+  void DrawGui(World& world, int fullH, const Mat4& tile) {
+    int guiW = std::max(world.ScreenWidth(), 1), guiH = std::max(world.ScreenHeight(), 1);
+    float scale = static_cast<float>(fullH) / guiH;
+    gui.Draw(world.LastGui().DrawList(), guiW, guiH, scale, tile, stats);
+  }
+
+  // One step of prewarming a frame, before the frame is drawn (it draws over the corner pixel
+  // used): the scene pass's states for the window, then for the scaled target, then the
+  // stretch, then the upload of each texture made so far. Left until the title's first frames
+  // are out, so that they come at once.
+  void PrewarmStep(int width, int height) {
+    if (++framesDrawn <= kPrewarmAfterFrames || prewarmStage > 3) return;
+    if (prewarmStage == 3) {
+      UploadNextTexture();
+      return;
+    }
+    if (prewarmStage == 0) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+      if (scene.Prewarm(prewarmStep++)) return;
+    } else if (prewarmStage == 1) {
+      if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize) && scene.Prewarm(prewarmStep++))
+        return;
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 1, 1);
+      if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Stats ignored;
+        scaled.Stretch(ignored);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    }
+    ++prewarmStage;
+    prewarmStep = 0;
+  }
+
+  // Uploads one texture that the workers have made and no frame has used yet (mip levels are
+  // made on upload, a few milliseconds for a big one).
+  void UploadNextTexture() {
+    if (textureQueue.empty() && !queuedTextures) {
+      textureQueue = registry.Names();
+      queuedTextures = true;
+    }
+    for (size_t i = 0; i < textureQueue.size(); ++i)
+      if (registry.Built(textureQueue[i])) {
+        textures.Get(textureQueue[i]);
+        textureQueue.erase(textureQueue.begin() + static_cast<long>(i));
+        return;
+      }
+    if (textureQueue.empty()) ++prewarmStage;
+  }
+
+  // The fraction of the window the 3D scene is drawn at this frame.
+  float SceneScale(RenderScaleMode mode) {
+    if (mode != RenderScaleMode::Auto) {
+      autoOn = false;
+      return FixedRenderScale(mode);
+    }
+    if (!autoOn) autoScale.Reset();
+    autoOn = true;
+    return autoScale.Scale();
+  }
+
+  // Frames being read back without waiting: a pixel buffer and the fence that says it is full.
+  struct Readback {
+    GLuint pbo = 0;
+    GLsync fence = nullptr;
+    int width = 0, height = 0;
+    UniqueFd file;
+    std::string path;
+  };
+  // A capture bigger than the window, drawn one tile a frame from a kept frame of the world
+  // (so the tiles match), each tile read back without waiting and copied into place when its
+  // pixels have arrived.
+  struct TiledCapture {
+    std::shared_ptr<const gl::SceneRenderer::Frame> scene;
+    std::vector<DrawCmd> gui;
+    int guiW = 1, guiH = 1, fullW = 0, fullH = 0, tileW = 0, tileH = 0;
+    int nextTile = 0, tiles = 0;
+    std::unique_ptr<CaptureTarget> target;
+    struct Tile {
+      GLuint pbo;
+      GLsync fence;
+      int x, y, w, h;
+    };
+    std::vector<Tile> reading;
+    Image image;
+    UniqueFd file;
+    std::string path;
+  };
+
+  // Draws the next tile of the oldest capture and collects the tiles that have arrived (all of
+  // them, drawing every tile left, when `finish`); a complete capture goes to a PNG writer.
+  void StepCapture(bool finish) {
+    while (!captures.empty()) {
+      TiledCapture& c = captures.front();
+      const int across = (c.fullW + c.tileW - 1) / c.tileW;
+      do {
+        if (c.nextTile < c.tiles) DrawTile(c, c.nextTile++, across);
+        CollectTiles(c, finish);
+      } while (finish && (c.nextTile < c.tiles || !c.reading.empty()));
+      if (c.nextTile < c.tiles || !c.reading.empty()) return;
+      for (size_t i = 3; i < c.image.rgba.size(); i += 4) c.image.rgba[i] = 255;
+      Save(std::move(c.image), std::move(c.file), c.path);
+      captures.pop_front();
+      if (!finish) return;
+    }
+  }
+
+  void DrawTile(TiledCapture& c, int index, int across) {
+    const int tx = index % across * c.tileW, ty = index / across * c.tileH;
+    const int w = std::min(c.tileW, c.fullW - tx), h = std::min(c.tileH, c.fullH - ty);
+    const Mat4 tile = gl::TileMatrix(tx, ty, w, h, c.fullW, c.fullH);
+    c.target->BindForDrawing();
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Stats ignored;
+    scene.Draw(*c.scene, c.fullW, c.fullH, tile, ignored);
+    gui.Draw(c.gui, c.guiW, c.guiH, static_cast<float>(c.fullH) / c.guiH, tile, ignored);
+    GLuint pbo = c.target->ReadAsync(w, h);
+    c.reading.push_back({pbo, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), tx, ty, w, h});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void CollectTiles(TiledCapture& c, bool wait) {
+    std::erase_if(c.reading, [&](TiledCapture::Tile& t) {
+      if (glClientWaitSync(t.fence, GL_SYNC_FLUSH_COMMANDS_BIT, wait ? ~0ull : 0) ==
+          GL_TIMEOUT_EXPIRED)
+        return false;
+      const size_t row = static_cast<size_t>(t.w) * 4;
+      gl::ReadPixelBuffer(t.pbo, row * t.h, [&](const uint8_t* pixels) {
+        // GL rows run bottom-up; the image's top-down.
+        for (int r = 0; r < t.h; ++r)
+          std::copy_n(pixels + static_cast<size_t>(r) * row, row,
+                      c.image.Pixel(t.x, c.fullH - 1 - (t.y + r)));
+      });
+      glDeleteSync(t.fence);
+      glDeleteBuffers(1, &t.pbo);
+      return true;
+    });
+  }
+  // Hands the read-backs whose pixels have arrived (all of them when `wait`) to the PNG writers.
+  void CollectReadbacks(bool wait) {
+    std::erase_if(readbacks, [&](Readback& r) {
+      GLenum got = glClientWaitSync(r.fence, GL_SYNC_FLUSH_COMMANDS_BIT, wait ? ~0ull : 0);
+      if (got == GL_TIMEOUT_EXPIRED) return false;
+      Image image(r.width, r.height);
+      const size_t row = static_cast<size_t>(r.width) * 4;
+      const bool read = gl::ReadPixelBuffer(r.pbo, row * r.height, [&](const uint8_t* pixels) {
+        // GL rows run bottom-up; the image's top-down.
+        for (int y = 0; y < r.height; ++y)
+          std::copy_n(pixels + static_cast<size_t>(y) * row, row, image.Pixel(0, r.height - 1 - y));
+        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+      });
+      if (!read) image = {};  // reported as a screenshot not written
+      glDeleteSync(r.fence);
+      glDeleteBuffers(1, &r.pbo);
+      Save(std::move(image), std::move(r.file), r.path);
+      return true;
+    });
+  }
+
+  void Save(Image image, UniqueFd file, std::string path) {
+    // A step function is copied around, so the file it owns is shared with it.
+    auto fd = std::make_shared<UniqueFd>(std::move(file));
+    writers.emplace_back([this, image = std::move(image), fd, path]() {
+      std::string error;
+      bool ok = WritePngFile(image, std::move(*fd), &error);
+      std::lock_guard lock(mutex);
+      finished.push_back({path, ok, error});
+      anyFailed = anyFailed || !ok;
+      return false;
+    });
+  }
+
+  void ReportSaves() {
+    CollectReadbacks(false);
+    // Writers that have finished are joined here, so a long session does not pile them up.
+    std::erase_if(writers, [](const BackgroundTask& w) { return w.Done(); });
+    std::vector<Saved> done;
+    {
+      std::lock_guard lock(mutex);
+      done.swap(finished);
+    }
+    for (auto& [path, ok, error] : done) {
+      if (ok)
+        log.Info("screenshot saved: " + path);
+      else
+        log.Error("screenshot could not be written: " + path + " (" + error + ")");
+    }
+  }
+
+  Log& log;
+  TextureRegistry registry;
+  FontLibrary fonts;
+  gl::TextureCache textures;
+  gl::SceneRenderer scene;
+  gl::GuiRenderer gui;
+  gl::ScaledTarget scaled;
+  AutoRenderScale autoScale;
+  bool autoOn = false;
+  static constexpr int kPrewarmAfterFrames = 2;
+  static constexpr int kPrewarmTargetSize = 16;
+  int framesDrawn = 0, prewarmStage = 0, prewarmStep = 0;
+  std::vector<std::string> textureQueue;
+  bool queuedTextures = false;
+  gl::Stats stats;
+  RenderStats last;
+  std::mutex mutex;
+  std::vector<BackgroundTask> writers;
+  std::vector<Readback> readbacks;
+  std::deque<TiledCapture> captures;
+  struct Saved {
+    std::string path;
+    bool ok;
+    std::string error;
+  };
+  std::vector<Saved> finished;
+  bool anyFailed = false;
+};
+
+bool SoftwareRasterizer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    if (renderer.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
+GlRenderer::GlRenderer(bool gles, Log& log) : impl_(std::make_unique<Impl>(gles, log)) {}
+
+GlRenderer::~GlRenderer() {
+  WaitForSaves();
+}
+
+bool GlRenderer::Ok() const {
+  return impl_->scene.Ok() && impl_->gui.Ok() && impl_->scaled.Ok();
+}
+
+TextureRegistry& GlRenderer::Textures() {
+  return impl_->registry;
+}
+FontLibrary& GlRenderer::Fonts() {
+  return impl_->fonts;
+}
+const RenderStats& GlRenderer::LastStats() const {
+  return impl_->last;
+}
+
+std::string GlRenderer::Description() const {
+  auto str = [](GLenum e) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(e));
+    return std::string(s ? s : "?");
+  };
+  return str(GL_RENDERER) + " (" + str(GL_VERSION) + ")";
+}
+
+void GlRenderer::Render(World& world, int width, int height) {
+  impl_->ReportSaves();
+  impl_->stats = {};
+  impl_->fonts.SetLog(&impl_->log);
+  impl_->PrewarmStep(width, height);
+  const float scale = impl_->SceneScale(world.Renderer().GetRenderScaleMode());
+  const int sceneW = std::max(1, static_cast<int>(std::lround(width * scale)));
+  const int sceneH = std::max(1, static_cast<int>(std::lround(height * scale)));
+  if (scale < 1 && impl_->scaled.Bind(sceneW, sceneH)) {
+    impl_->DrawScene(world, sceneW, sceneH, Mat4::Identity());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    impl_->scaled.Stretch(impl_->stats);
+    impl_->DrawGui(world, height, Mat4::Identity());
+    world.Renderer().ReportRenderScale(static_cast<float>(sceneH) / std::max(height, 1));
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    impl_->DrawFrame(world, width, height, Mat4::Identity());
+    world.Renderer().ReportRenderScale(1);
+  }
+  impl_->last = {impl_->stats.drawCalls, impl_->stats.triangles};
+  impl_->StepCapture(false);
+}
+
+void GlRenderer::AddFrameWork(double seconds, double now) {
+  impl_->autoScale.AddFrame(seconds, now);
+}
 
 Image GlRenderer::Capture(World& world, int width, int height, int scale) {
   scale = std::clamp(scale, 1, 20);
@@ -226,19 +455,56 @@ Image GlRenderer::Capture(World& world, int width, int height, int scale) {
 }
 
 void GlRenderer::SavePngAsync(Image image, UniqueFd file, std::string path) {
-  // A step function is copied around, so the file it owns is shared with it.
-  auto fd = std::make_shared<UniqueFd>(std::move(file));
-  impl_->writers.emplace_back([impl = impl_.get(), image = std::move(image), fd, path]() {
-    std::string error;
-    bool ok = WritePngFile(image, std::move(*fd), &error);
-    std::lock_guard lock(impl->mutex);
-    impl->finished.push_back({path, ok, error});
-    impl->anyFailed = impl->anyFailed || !ok;
+  impl_->Save(std::move(image), std::move(file), std::move(path));
+}
+
+void GlRenderer::SaveDrawnFrameAsync(int width, int height, UniqueFd file, std::string path) {
+  Impl::Readback r{0, nullptr, width, height, std::move(file), std::move(path)};
+  glGenBuffers(1, &r.pbo);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, r.pbo);
+  glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
+               GL_STREAM_READ);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  r.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  impl_->readbacks.push_back(std::move(r));
+}
+
+bool GlRenderer::CaptureAsync(World& world, int width, int height, int scale, UniqueFd file,
+                              std::string path) {
+  scale = std::clamp(scale, 1, 20);
+  Impl::TiledCapture c;
+  c.fullW = width * scale;
+  c.fullH = height * scale;
+  GLint maxRb = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
+  const int tileMax = std::clamp(static_cast<int>(maxRb), 256, 4096);
+  // A window's worth of pixels a tile: each frame draws about one frame more.
+  c.tileW = std::clamp(width, 1, tileMax);
+  c.tileH = std::clamp(height, 1, tileMax);
+  c.target = std::make_unique<CaptureTarget>(c.tileW, c.tileH, 0);
+  if (!c.target->Ok()) {
+    impl_->log.Error("screen capture: off-screen target of " + std::to_string(c.tileW) + "x" +
+                     std::to_string(c.tileH) + " unavailable");
     return false;
-  });
+  }
+  c.tiles = ((c.fullW + c.tileW - 1) / c.tileW) * ((c.fullH + c.tileH - 1) / c.tileH);
+  c.scene = impl_->scene.Freeze(world);
+  c.gui = world.LastGui().DrawList();
+  c.guiW = std::max(world.ScreenWidth(), 1);
+  c.guiH = std::max(world.ScreenHeight(), 1);
+  c.image = Image(c.fullW, c.fullH);
+  c.file = std::move(file);
+  c.path = std::move(path);
+  impl_->captures.push_back(std::move(c));
+  return true;
 }
 
 bool GlRenderer::WaitForSaves() {
+  impl_->StepCapture(true);
+  impl_->CollectReadbacks(true);
   impl_->writers.clear();  // joins them
   impl_->ReportSaves();
   bool ok = !impl_->anyFailed;

@@ -17,9 +17,20 @@ namespace pw::gl {
 
 namespace {
 
-constexpr int kShadowMapSize = 512;
-constexpr float kShadowHeightRange = 80;  // heights stored from 40 below to 40 above the centre
 const Material kDefaultMaterial;
+// Models per instanced draw: a uniform array of them fits the 256 vertex uniform vectors GLES
+// 3.0 promises, with the other uniforms.
+constexpr size_t kMaxInstancesPerDraw = 48;
+const std::string kSurfaceDefines =
+    "#define MAX_INSTANCES " + std::to_string(kMaxInstancesPerDraw) + "\n";
+// The car's shadow is darker and squarer than a ball's, and each reaches a little past the
+// caster's outline.
+constexpr float kCarShadowStrength = 0.7f, kBallShadowStrength = 0.55f;
+constexpr float kCarShadowRoundness = 4, kBallShadowRoundness = 2;
+constexpr float kCarShadowSpread = 1.2f, kBallShadowSpread = 1.24f;
+// Decals lie on the very triangles they darken: pulled towards the camera so they win the
+// depth test.
+constexpr float kDecalOffsetFactor = -1, kDecalOffsetUnits = -4;
 
 struct Vertex {
   float pos[3];
@@ -140,48 +151,76 @@ struct SceneRenderer::Lights {
   Vec3 sunDir{0.3f, 0.85f, -0.4f};  // towards the sun
   Color sun{0.8f, 0.8f, 0.78f, 1};
   Color ambient{0.45f, 0.45f, 0.5f, 1};
-  std::vector<const Light*> points;
+  std::vector<PointLight> points;
+};
+
+// A camera's settings and pose, copied: a kept frame outlives its cameras.
+struct SceneRenderer::CameraView {
+  Camera::ClearMode clearMode;
+  Color backgroundColor;
+  float depth;
+  uint32_t cullingMask;
+  float fieldOfView;
+  bool fog;
+  Color fogColor;
+  float fogStart, fogEnd;
+  Vec3 position;
+  Quat rotation;
+  Mat4 view;
+  float nearClip, farClip;
+
+  explicit CameraView(const Camera& c)
+      : clearMode(c.clearMode),
+        backgroundColor(c.backgroundColor),
+        depth(c.depth),
+        cullingMask(c.cullingMask),
+        fieldOfView(c.fieldOfView),
+        fog(c.fog),
+        fogColor(c.fogColor),
+        fogStart(c.fogStart),
+        fogEnd(c.fogEnd),
+        position(c.GetTransform().DrawnPosition()),
+        rotation(c.GetTransform().DrawnRotation()),
+        view(c.ViewMatrix()),
+        nearClip(c.nearClip),
+        farClip(c.farClip) {}
+  bool Sees(int layer) const { return MaskHas(cullingMask, layer); }
+  Mat4 ProjectionMatrix(float aspect) const {
+    float n = std::max(nearClip, 1e-4f);
+    float f = std::max(farClip, n * 1.001f);
+    float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+    return Mat4::Perspective(fov, aspect > 0 ? aspect : 1.0f, n, f);
+  }
+};
+
+struct SceneRenderer::Frame {
+  std::vector<Item> items;
+  std::vector<ShadowCaster> casters;
+  Lights lights;
+  std::vector<CameraView> cameras;                // by depth
+  std::vector<std::shared_ptr<const void>> kept;  // meshes and materials of a kept frame
 };
 
 // [SECTION] set-up
 
-SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures)
-    : log_(log), textures_(textures) {
+SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures) : textures_(textures) {
   for (int unlit = 0; unlit < 2; ++unlit)
     surface_[unlit].Build(unlit ? shaders::kUnlitVertex : shaders::kLitVertex,
-                          unlit ? shaders::kUnlitFragment : shaders::kLitFragment, es, log,
-                          unlit ? "unlit" : "lit");
+                          shaders::kSurfaceFragment, es, log, unlit ? "unlit" : "lit",
+                          kSurfaceDefines.c_str());
   shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, es, log, "shadow");
-  glGenBuffers(1, &instanceVbo_);
-
-  glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadowMapSize, kShadowMapSize, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenFramebuffers(1, &shadowFbo_);
-  GLint previous = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shadowTex_, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    log_.Warning("shadow map target incomplete: no blob shadows");
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 
   glGenVertexArrays(1, &shadowVao_);
   glGenBuffers(1, &shadowVbo_);
   glBindVertexArray(shadowVao_);
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
   for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
-  const GLsizei stride = 7 * sizeof(float);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  const GLsizei stride = sizeof(DecalVertex);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(2 * sizeof(float)));
+                        reinterpret_cast<const void*>(offsetof(DecalVertex, uv)));
   glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(4 * sizeof(float)));
+                        reinterpret_cast<const void*>(offsetof(DecalVertex, strength)));
   glBindVertexArray(0);
 }
 
@@ -197,9 +236,6 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ibo);
   }
-  glDeleteBuffers(1, &instanceVbo_);
-  glDeleteFramebuffers(1, &shadowFbo_);
-  glDeleteTextures(1, &shadowTex_);
   glDeleteVertexArrays(1, &shadowVao_);
   glDeleteBuffers(1, &shadowVbo_);
 }
@@ -268,12 +304,12 @@ void SceneRenderer::ReleaseUnused() {
       ++it;
     }
   }
+  std::erase_if(ground_, [&](const auto& e) { return e.second.usedFrame + 300 < frames_; });
 }
 
 // [SECTION] gathering the frame
 
-void SceneRenderer::Collect(World& world) {
-  items_.clear();
+void SceneRenderer::Collect(World& world, Frame& frame, bool keep) {
   worldCache_.clear();
   std::function<const Mat4&(const SceneObject*)> worldOf =
       [&](const SceneObject* o) -> const Mat4& {
@@ -292,26 +328,26 @@ void SceneRenderer::Collect(World& world) {
     const Mat4& m = worldOf(&o);
     float scale = MaxScale(m);
     bool caster = CasterRoot(&o) != nullptr;
+    if (keep) frame.kept.insert(frame.kept.end(), {r->mesh, r->material});
     for (const Cluster& c : g->clusters)
-      items_.push_back({r, r->material ? r->material.get() : &kDefaultMaterial, g, &c, m,
-                        m.TransformPoint(c.bounds.Center()), Length(c.bounds.Size()) * 0.5f * scale,
-                        caster, o.Layer()});
+      frame.items.push_back({r, r->mesh.get(), r->instanced,
+                             r->material ? r->material.get() : &kDefaultMaterial, g, c, m,
+                             m.TransformPoint(c.bounds.Center()),
+                             Length(c.bounds.Size()) * 0.5f * scale, caster, o.Layer()});
   }
 }
 
-void SceneRenderer::DrawShadowMap(World& world) {
+void SceneRenderer::FindCasters(Frame& frame) {
   // One footprint per caster root, from the bounds of all its meshes in its own frame.
   struct Footprint {
-    const SceneObject* root;
     Bounds local;
     bool any = false;
   };
   std::map<const SceneObject*, Footprint> prints;
-  for (const Item& it : items_) {
+  for (const Item& it : frame.items) {
     if (!it.caster || it.material->sky) continue;
-    const SceneObject* root = CasterRoot(&it.renderer->Object());
+    const SceneObject* root = CasterRoot(&static_cast<const MeshRenderer*>(it.source)->Object());
     Footprint& f = prints[root];
-    f.root = root;
     Mat4 rel = worldCache_.at(root).Inverse() * it.model;
     for (int k = 0; k < 8; ++k) {
       Bounds b = it.gpu->bounds;
@@ -325,69 +361,243 @@ void SceneRenderer::DrawShadowMap(World& world) {
       f.any = true;
     }
   }
-  shadowActive_ = false;
-  if (prints.empty()) return;
-  const SceneObject* player = world.FindWithTag("Player");
-  Vec3 centre = player ? player->GetTransform().DrawnPosition()
-                       : worldCache_.at(prints.begin()->first).TransformPoint({});
-  float texel = shadowSize_ / kShadowMapSize;
-  centre.x = std::round(centre.x / texel) * texel;
-  centre.z = std::round(centre.z / texel) * texel;
-  shadowMin_ = {centre.x - shadowSize_ / 2, centre.y - kShadowHeightRange / 2,
-                centre.z - shadowSize_ / 2};
-
-  std::vector<float> v;
   for (auto& [root, f] : prints) {
     const Mat4& m = worldCache_.at(root);
-    bool car = root->Tag() == "Player";
-    Vec3 c = f.local.Center(), h = f.local.Size() * (car ? 0.6f : 0.62f);
-    float bottom = 1e9f;
+    const bool car = root->Tag() == "Player";
+    ShadowCaster c;
+    c.centre = m.TransformPoint(f.local.Center());
+    c.bottom = 1e9f;
     for (int k = 0; k < 8; ++k) {
       Vec3 p{k & 1 ? f.local.max.x : f.local.min.x, k & 2 ? f.local.max.y : f.local.min.y,
              k & 4 ? f.local.max.z : f.local.min.z};
-      bottom = std::min(bottom, m.TransformPoint(p).y);
+      c.bottom = std::min(c.bottom, m.TransformPoint(p).y);
     }
-    float height = std::clamp((bottom - shadowMin_.y) / kShadowHeightRange, 0.0f, 1.0f);
-    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-    for (const auto& q : corners) {
-      Vec3 w = m.TransformPoint({c.x + q[0] * h.x, f.local.min.y, c.z + q[1] * h.z});
-      v.insert(v.end(), {(w.x - shadowMin_.x) / shadowSize_ * 2 - 1,
-                         (w.z - shadowMin_.z) / shadowSize_ * 2 - 1, q[0], q[1], car ? 0.7f : 0.55f,
-                         height, car ? 4.0f : 2.0f});
+    // The footprint turns with the caster's heading: its width along the caster's x axis as
+    // seen from above (its z axis when x points up or down).
+    Vec3 x = m.TransformDirection({1, 0, 0}), z = m.TransformDirection({0, 0, 1});
+    float sx = Length(x), sz = Length(z);
+    Vec2 across{x.x, x.z};
+    if (std::hypot(across.x, across.y) < 0.3f * sx) across = {z.z, -z.x};
+    float len = std::hypot(across.x, across.y);
+    if (len < 1e-6f) continue;
+    c.across = {across.x / len, across.y / len};
+    const float spread = car ? kCarShadowSpread : kBallShadowSpread;
+    Vec3 size = f.local.Size();
+    c.halfSize = {size.x * sx * spread * 0.5f, size.z * sz * spread * 0.5f};
+    c.strength = car ? kCarShadowStrength : kBallShadowStrength;
+    c.roundness = car ? kCarShadowRoundness : kBallShadowRoundness;
+    frame.casters.push_back(c);
+  }
+}
+
+const GroundTriangles& SceneRenderer::Ground(const Item& item) {
+  GroundEntry& e = ground_[item.source];
+  const Mesh& mesh = *item.mesh;
+  if (!e.triangles || e.mesh != mesh.Id() || e.version != mesh.Version() ||
+      !std::equal(e.model.m, e.model.m + 16, item.model.m)) {
+    e.triangles = std::make_unique<GroundTriangles>(mesh, item.model);
+    e.mesh = mesh.Id();
+    e.version = mesh.Version();
+    e.model = item.model;
+  }
+  e.usedFrame = frames_;
+  return *e.triangles;
+}
+
+void SceneRenderer::DrawShadows(const Frame& frame, const Visible& v, const CameraView& cam,
+                                Stats& stats) {
+  if (frame.casters.empty()) return;
+  decals_.clear();
+  std::vector<const Item*> receivers;
+  auto consider = [&](const Item* it) {
+    if (it->caster || it->material->unlit || it->mesh->indices.empty()) return;
+    receivers.push_back(it);
+  };
+  for (const Item* it : v.opaque) consider(it);
+  for (const auto& [key, group] : v.instanced)
+    for (const Item* it : group) consider(it);
+  // A big mesh is drawn as several clusters: one look-up per renderer.
+  std::sort(receivers.begin(), receivers.end(),
+            [](const Item* a, const Item* b) { return a->source < b->source; });
+  receivers.erase(std::unique(receivers.begin(), receivers.end(),
+                              [](const Item* a, const Item* b) { return a->source == b->source; }),
+                  receivers.end());
+  for (const Item* it : receivers) {
+    const Vec3 centre = it->model.TransformPoint(it->gpu->bounds.Center());
+    const float radius = Length(it->gpu->bounds.Size()) * 0.5f * MaxScale(it->model);
+    for (const ShadowCaster& c : frame.casters) {
+      float reach = radius + std::max(c.halfSize.x, c.halfSize.y);
+      if (std::hypot(c.centre.x - centre.x, c.centre.z - centre.z) > reach ||
+          centre.y - radius > c.bottom + kShadowHeadroom ||
+          centre.y + radius < c.bottom - kShadowReach)
+        continue;
+      Ground(*it).AppendDecal(c, decals_);
     }
   }
-  GLint previous = 0, viewport[4];
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_BLEND);
-  glBlendEquation(GL_MAX);
+  DrawDecals(&cam, stats);
+}
+
+void SceneRenderer::DrawDecals(const CameraView* cam, Stats& stats) {
+  if (decals_.empty()) return;
   shadow_.Use();
+  glUniform1f(shadow_.Loc("uHeadroom"), kShadowHeadroom);
+  glUniformMatrix4fv(shadow_.Loc("uViewProj"), 1, GL_FALSE, viewProj_.m);
+  SetVec3(shadow_.Loc("uCameraPos"), cam ? cam->position : Vec3{});
+  glUniform1f(shadow_.Loc("uFog"), cam && cam->fog ? 1.0f : 0.0f);
+  if (cam) {
+    glUniform1f(shadow_.Loc("uFogStart"), cam->fogStart);
+    glUniform1f(shadow_.Loc("uFogEnd"), cam->fogEnd);
+  }
+  current_ = nullptr;
   glBindVertexArray(shadowVao_);
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 7));
-  glBlendEquation(GL_FUNC_ADD);
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  shadowActive_ = true;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(decals_.size() * sizeof(DecalVertex)),
+               decals_.data(), GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(kDecalOffsetFactor, kDecalOffsetUnits);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);  // alpha kept
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(decals_.size()));
+  glDisable(GL_BLEND);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  ++stats.drawCalls;
+  stats.triangles += static_cast<int>(decals_.size() / 3);
+}
+
+// [SECTION] prewarming
+
+namespace {
+
+// The kinds of surface the scene pass draws, each a different pipeline state for llvmpipe.
+struct PrewarmCase {
+  bool unlit, textured, blended, additive, doubleSided, sky, instanced;
+};
+constexpr PrewarmCase kPrewarmCases[] = {
+    {false, true, false, false, false, false, false},  // lit ground
+    {false, false, false, false, true, false, false},  // lit, both sides
+    {false, false, false, false, false, false, true},  // lit balls
+    {false, false, true, false, false, false, false},  // lit see-through
+    {true, false, false, false, false, false, false},  // unlit
+    {true, false, false, false, false, false, true},   // unlit balls
+    {true, true, false, true, true, false, false},     // glows and halos
+    {true, false, true, false, false, false, false},   // unlit see-through
+    {true, true, false, true, false, true, false},     // stars
+    {true, false, false, false, false, true, false},   // sky dome
+};
+
+}  // namespace
+
+bool SceneRenderer::Prewarm(int step) {
+  const int cases = static_cast<int>(std::size(kPrewarmCases));
+  if (step > cases || !Ok()) return false;
+  if (!prewarmMesh_) {
+    prewarmMesh_ = std::make_shared<Mesh>();
+    prewarmMesh_->positions = {{-1, -1, 0}, {-0.999f, -1, 0}, {-1, -0.999f, 0}};
+    prewarmMesh_->normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    prewarmMesh_->indices = {0, 1, 2};
+  }
+  for (auto& p : surface_) {
+    p.Use();
+    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, Mat4::Identity().m);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  if (step == cases) {  // the shadow decals
+    const DecalVertex tri[3] = {{{-1, -1, 0}, {0, 0}, 1, 2, 0},
+                                {{-0.999f, -1, 0}, {0, 0}, 1, 2, 0},
+                                {{-1, -0.999f, 0}, {0, 0}, 1, 2, 0}};
+    decals_.assign(tri, tri + 3);
+    viewProj_ = Mat4::Identity();
+    Stats ignored;
+    DrawDecals(nullptr, ignored);
+    return true;
+  }
+  const PrewarmCase& c = kPrewarmCases[step];
+  Material m;
+  m.unlit = c.unlit;
+  m.texture = c.textured ? "white" : "";
+  m.color.a = c.blended ? 0.5f : 1.0f;
+  m.additive = c.additive;
+  m.doubleSided = c.doubleSided;
+  m.sky = c.sky;
+  GpuMesh* g = Upload(prewarmMesh_);
+  Item item{nullptr,
+            prewarmMesh_.get(),
+            c.instanced,
+            &m,
+            g,
+            g->clusters[0],
+            Mat4::Identity(),
+            {},
+            1,
+            false,
+            0};
+  current_ = nullptr;
+  SetMaterial(m, false);
+  if (c.sky) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+  } else if (c.blended || c.additive) {
+    glDepthMask(GL_FALSE);
+  }
+  SetBlend(m);
+  Stats ignored;
+  if (c.instanced)
+    DrawInstanced({&item}, ignored);
+  else
+    DrawOne(item, ignored);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  return true;
 }
 
 // [SECTION] drawing
 
 void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, Stats& stats) {
   if (!Ok()) return;
-  if (++frames_ % 300 == 0) ReleaseUnused();
-  Collect(world);
-  DrawShadowMap(world);
+  if (!frame_) frame_ = std::make_unique<Frame>();
+  Gather(world, *frame_, false);
+  Draw(*frame_, fullW, fullH, tile, stats);
+}
 
-  Lights lights;
+std::shared_ptr<const SceneRenderer::Frame> SceneRenderer::Freeze(World& world) {
+  auto frame = std::make_shared<Frame>();
+  if (Ok()) Gather(world, *frame, true);
+  return frame;
+}
+
+void SceneRenderer::Draw(const Frame& frame, int fullW, int fullH, const Mat4& tile, Stats& stats) {
+  if (!Ok()) return;
+  for (const CameraView& cam : frame.cameras) DrawCamera(frame, cam, fullW, fullH, tile, stats);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::Gather(World& world, Frame& frame, bool keep) {
+  if (++frames_ % 300 == 0) ReleaseUnused();
+  frame.items.clear();
+  frame.casters.clear();
+  frame.cameras.clear();
+  frame.kept.clear();
+  frame.lights = {};
+  Collect(world, frame, keep);
+  FindCasters(frame);
+  FindLights(world, frame.lights);
+  std::vector<Camera*> cams;
+  for (Camera* c : world.FindAll<Camera>())
+    if (c->enabled) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (const Camera* c : cams) frame.cameras.emplace_back(*c);
+}
+
+void SceneRenderer::FindLights(World& world, Lights& lights) {
   bool anyLight = false, anyAmbient = false, anySun = false;
   Color ambient{0, 0, 0, 1};
   for (const Light* l : world.FindAll<Light>()) {
@@ -402,7 +612,8 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
       ambient = {ambient.r + l->color.r * l->intensity, ambient.g + l->color.g * l->intensity,
                  ambient.b + l->color.b * l->intensity, 1};
     } else if (l->kind == Light::Kind::Point) {
-      lights.points.push_back(l);
+      lights.points.push_back({l->GetTransform().DrawnPosition(), Scale(l->color, l->intensity),
+                               std::max(l->range, 0.01f)});
     }
   }
   if (anyLight && !anySun) lights.sun = {0, 0, 0, 1};
@@ -410,17 +621,9 @@ void SceneRenderer::Draw(World& world, int fullW, int fullH, const Mat4& tile, S
     lights.ambient = ambient;
   else if (anyLight)
     lights.ambient = {0.2f, 0.2f, 0.25f, 1};
-
-  std::vector<Camera*> cams;
-  for (Camera* c : world.FindAll<Camera>())
-    if (c->enabled) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (const Camera* cam : cams) DrawCamera(*cam, lights, fullW, fullH, tile, stats);
-  glBindVertexArray(0);
 }
 
-void SceneRenderer::SetMaterial(const Material& m, bool receiveShadow, bool fog) {
+void SceneRenderer::SetMaterial(const Material& m, bool fog) {
   GLuint tex = m.texture.empty() ? 0 : textures_.Get(m.texture);
   Program& p = surface_[m.unlit ? 1 : 0];
   if (current_ != &p) {
@@ -437,7 +640,6 @@ void SceneRenderer::SetMaterial(const Material& m, bool receiveShadow, bool fog)
   glUniform1f(p.Loc("uFog"), fog && m.fog ? 1.0f : 0.0f);
   if (!m.unlit) {
     glUniform1f(p.Loc("uSpecular"), m.specular);
-    glUniform1f(p.Loc("uShadow"), shadowActive_ && receiveShadow ? 1.0f : 0.0f);
     glUniform1i(p.Loc("uDoubleSided"), m.doubleSided ? 1 : 0);
   }
   if (m.doubleSided)
@@ -457,50 +659,43 @@ void SceneRenderer::DrawOne(const Item& item, Stats& stats) {
   glFrontFace(model.Determinant3() < 0 ? GL_CW : GL_CCW);
   if (!item.material->unlit) SetPointLights(item.centre, item.radius);
   glBindVertexArray(item.gpu->vao);
-  glDrawElements(GL_TRIANGLES, item.cluster->count, GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(static_cast<uintptr_t>(item.cluster->first) * 4));
+  glDrawElements(GL_TRIANGLES, item.cluster.count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<uintptr_t>(item.cluster.first) * 4));
   ++stats.drawCalls;
-  stats.triangles += item.cluster->count / 3;
+  stats.triangles += item.cluster.count / 3;
 }
 
 void SceneRenderer::DrawInstanced(const std::vector<const Item*>& group, Stats& stats) {
-  std::vector<float> data;
-  data.reserve(group.size() * 16);
-  for (const Item* it : group) data.insert(data.end(), it->model.m, it->model.m + 16);
-  glBindVertexArray(group[0]->gpu->vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-               GL_STREAM_DRAW);
-  for (GLuint i = 0; i < 4; ++i) {
-    glEnableVertexAttribArray(4 + i);
-    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
-                          reinterpret_cast<const void*>(i * 4 * sizeof(float)));
-    glVertexAttribDivisor(4 + i, 1);
-  }
   glUniform1i(current_->Loc("uInstanced"), 1);
   if (!group[0]->material->unlit) SetPointLights({}, -1);
   glFrontFace(GL_CCW);
-  auto n = static_cast<GLsizei>(group.size());
-  const Cluster& c = *group[0]->cluster;
-  glDrawElementsInstanced(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
-                          reinterpret_cast<const void*>(static_cast<uintptr_t>(c.first) * 4), n);
-  for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(4 + i);
-  ++stats.drawCalls;
-  stats.triangles += c.count / 3 * n;
+  glBindVertexArray(group[0]->gpu->vao);
+  const Cluster& c = group[0]->cluster;
+  std::vector<float> models;
+  for (size_t first = 0; first < group.size(); first += kMaxInstancesPerDraw) {
+    const size_t n = std::min(group.size() - first, kMaxInstancesPerDraw);
+    models.clear();
+    for (size_t i = first; i < first + n; ++i)
+      models.insert(models.end(), group[i]->model.m, group[i]->model.m + 16);
+    glUniformMatrix4fv(current_->Loc("uInstances"), static_cast<GLsizei>(n), GL_FALSE,
+                       models.data());
+    glDrawElementsInstanced(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(c.first) * 4),
+                            static_cast<GLsizei>(n));
+    ++stats.drawCalls;
+    stats.triangles += c.count / 3 * static_cast<int>(n);
+  }
 }
 
-void SceneRenderer::SetCameraUniforms(Program& p, bool lit, const Camera& cam,
+void SceneRenderer::SetCameraUniforms(Program& p, bool lit, const CameraView& cam,
                                       const Lights& lights) {
   p.Use();
   glUniform1i(p.Loc("uTex"), 0);
-  SetVec3(p.Loc("uCameraPos"), cam.GetTransform().DrawnPosition());
+  SetVec3(p.Loc("uCameraPos"), cam.position);
   SetRgb(p.Loc("uFogColor"), cam.fogColor);
   glUniform1f(p.Loc("uFogStart"), cam.fogStart);
   glUniform1f(p.Loc("uFogEnd"), cam.fogEnd);
   if (!lit) return;
-  glUniform1i(p.Loc("uShadowTex"), 1);
-  glUniform4f(p.Loc("uShadowRegion"), shadowMin_.x, shadowMin_.z, 1.0f / shadowSize_, shadowMin_.y);
-  glUniform1f(p.Loc("uShadowRange"), kShadowHeightRange);
   SetVec3(p.Loc("uSunDir"), lights.sunDir);
   SetRgb(p.Loc("uSunColor"), lights.sun);
   SetRgb(p.Loc("uSkyAmbient"), lights.ambient);
@@ -529,7 +724,8 @@ void SceneRenderer::SetPointLights(Vec3 centre, float radius) {
 
 namespace {
 
-void Clear(const Camera& cam) {
+template <class View>
+void Clear(const View& cam) {
   if (cam.clearMode == Camera::ClearMode::SolidColor) {
     const Color& c = cam.backgroundColor;
     glClearColor(c.r, c.g, c.b, c.a);
@@ -543,10 +739,11 @@ void Clear(const Camera& cam) {
 
 }  // namespace
 
-SceneRenderer::Visible SceneRenderer::Partition(const Camera& cam, const Mat4& viewProj) const {
+SceneRenderer::Visible SceneRenderer::Partition(const Frame& frame, const CameraView& cam,
+                                                const Mat4& viewProj) const {
   auto planes = FrustumPlanes(viewProj);
   Visible v;
-  for (const Item& it : items_) {
+  for (const Item& it : frame.items) {
     if (!cam.Sees(it.layer)) continue;
     if (it.material->sky)
       v.sky.push_back(&it);
@@ -554,7 +751,7 @@ SceneRenderer::Visible SceneRenderer::Partition(const Camera& cam, const Mat4& v
       continue;
     else if (it.material->color.a < 0.999f || it.material->additive)
       v.transparent.push_back(&it);
-    else if (it.renderer->instanced)
+    else if (it.instanced)
       v.instanced[{it.gpu, it.material}].push_back(&it);
     else
       v.opaque.push_back(&it);
@@ -563,6 +760,7 @@ SceneRenderer::Visible SceneRenderer::Partition(const Camera& cam, const Mat4& v
 }
 
 void SceneRenderer::SetViewProjection(const Mat4& m) {
+  viewProj_ = m;
   for (auto& p : surface_) {
     p.Use();
     glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, m.m);
@@ -570,25 +768,21 @@ void SceneRenderer::SetViewProjection(const Mat4& m) {
   current_ = &surface_[1];
 }
 
-void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH,
+void SceneRenderer::DrawCamera(const Frame& frame, const CameraView& cam, int fullW, int fullH,
                                const Mat4& tile, Stats& stats) {
+  const Lights& lights = frame.lights;
   Clear(cam);
   float aspect = static_cast<float>(fullW) / std::max(fullH, 1);
-  Mat4 view = cam.ViewMatrix(), proj = cam.ProjectionMatrix(aspect);
-  Visible v = Partition(cam, proj * view);
+  Mat4 view = cam.view, proj = cam.ProjectionMatrix(aspect);
+  Visible v = Partition(frame, cam, proj * view);
   if (v.sky.empty() && v.opaque.empty() && v.transparent.empty() && v.instanced.empty()) return;
 
-  Vec3 eye = cam.GetTransform().DrawnPosition();
-  cameraRotation_ = cam.GetTransform().DrawnRotation();
-  cameraLights_.clear();
-  for (const Light* l : lights.points)
-    cameraLights_.push_back({l->GetTransform().DrawnPosition(), Scale(l->color, l->intensity),
-                             std::max(l->range, 0.01f)});
+  Vec3 eye = cam.position;
+  cameraRotation_ = cam.rotation;
+  cameraLights_ = lights.points;
   std::sort(cameraLights_.begin(), cameraLights_.end(), [&](const auto& a, const auto& b) {
     return Distance(a.position, eye) < Distance(b.position, eye);
   });
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
   for (int unlit = 0; unlit < 2; ++unlit) SetCameraUniforms(surface_[unlit], !unlit, cam, lights);
 
   // Sky first: around the eye, behind everything, never fogged.
@@ -596,7 +790,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   for (const Item* it : v.sky) {
-    SetMaterial(*it->material, false, false);
+    SetMaterial(*it->material, false);
     SetBlend(*it->material);
     Item moved = *it;
     moved.model.At(0, 3) += eye.x, moved.model.At(1, 3) += eye.y, moved.model.At(2, 3) += eye.z;
@@ -609,6 +803,7 @@ void SceneRenderer::DrawCamera(const Camera& cam, const Lights& lights, int full
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   DrawOpaque(v, eye, cam.fog, stats);
+  DrawShadows(frame, v, cam, stats);
   DrawTransparent(v, eye, cam.fog, stats);
   glFrontFace(GL_CCW);
 }
@@ -618,16 +813,16 @@ void SceneRenderer::DrawOpaque(Visible& v, Vec3 eye, bool fog, Stats& stats) {
   std::sort(v.opaque.begin(), v.opaque.end(), [&](const Item* a, const Item* b) {
     return Distance(a->centre, eye) - a->radius < Distance(b->centre, eye) - b->radius;
   });
-  std::pair<const Material*, bool> current{nullptr, false};
+  const Material* current = nullptr;
   for (const Item* it : v.opaque) {
-    if (std::pair{it->material, it->caster} != current) {
-      current = {it->material, it->caster};
-      SetMaterial(*it->material, !it->caster, fog);
+    if (it->material != current) {
+      current = it->material;
+      SetMaterial(*it->material, fog);
     }
     DrawOne(*it, stats);
   }
   for (auto& [key, group] : v.instanced) {
-    SetMaterial(*key.second, !group[0]->caster, fog);
+    SetMaterial(*key.second, fog);
     if (group.size() == 1)
       DrawOne(*group[0], stats);
     else
@@ -642,7 +837,7 @@ void SceneRenderer::DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats
   });
   glDepthMask(GL_FALSE);
   for (const Item* it : v.transparent) {
-    SetMaterial(*it->material, !it->caster, fog);
+    SetMaterial(*it->material, fog);
     SetBlend(*it->material);
     DrawOne(*it, stats);
   }

@@ -1,5 +1,6 @@
 // The scene pass of the GL renderer: the world's cameras in order of depth, each drawing the
-// mesh renderers on the layers it sees, lit by the scene's lights, with fog and blob shadows.
+// mesh renderers on the layers it sees, lit by the scene's lights, with fog and blob shadows
+// (decals laid on the ground after the opaque surfaces).
 #pragma once
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "platform/render/GlInternal.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
+#include "platform/render/ShadowDecals.hpp"
 
 namespace pw {
 
@@ -33,9 +35,21 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   bool Ok() const;
 
+  // What a frame of the world shows, gathered from it: drawn at once, or kept (with the meshes
+  // and materials it uses) to draw a big capture tile by tile over later frames.
+  struct Frame;
+
   // Draws into the bound framebuffer, whose viewport shows the `tile` part of a full frame of
   // fullW × fullH pixels.
   void Draw(World& world, int fullW, int fullH, const Mat4& tile, Stats& stats);
+  // The world's frame as it is now, to be drawn later by Draw(frame, …).
+  std::shared_ptr<const Frame> Freeze(World& world);
+  void Draw(const Frame& frame, int fullW, int fullH, const Mat4& tile, Stats& stats);
+  // llvmpipe makes the code for a program at its first draw in each combination of pipeline
+  // state and target, a tenth of a second or more: this draws one such combination of the
+  // scene pass (step 0, 1, …) as a one-pixel triangle in the bound framebuffer's corner, to be
+  // drawn over. False once `step` is past the last.
+  bool Prewarm(int step);
 
  private:
   struct GpuMesh {
@@ -51,10 +65,12 @@ class SceneRenderer {
     float range;
   };
   struct Item {
-    const MeshRenderer* renderer;
+    const void* source;  // the renderer it came from, as a key only
+    const Mesh* mesh;
+    bool instanced;
     const Material* material;
     GpuMesh* gpu;
-    const Cluster* cluster;
+    Cluster cluster;  // a copy: a kept frame outlives a mesh edited meanwhile
     Mat4 model;
     Vec3 centre;
     float radius;
@@ -62,6 +78,7 @@ class SceneRenderer {
     int layer;
   };
   struct Lights;
+  struct CameraView;
   // What one camera draws, by pass.
   struct Visible {
     std::vector<const Item*> sky, opaque, transparent;
@@ -69,11 +86,20 @@ class SceneRenderer {
   };
 
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
-  void Collect(World& world);
-  void DrawShadowMap(World& world);
-  void DrawCamera(const Camera& cam, const Lights& lights, int fullW, int fullH, const Mat4& tile,
+  void Gather(World& world, Frame& frame, bool keep);
+  void Collect(World& world, Frame& frame, bool keep);
+  void FindCasters(Frame& frame);
+  static void FindLights(World& world, Lights& lights);
+  // The ground triangles of a receiving renderer, made when first needed and again when its
+  // mesh or its place changes.
+  const GroundTriangles& Ground(const Item& item);
+  // The blob shadows on the opaque receivers this camera sees, after the opaque pass.
+  void DrawShadows(const Frame& frame, const Visible& v, const CameraView& cam, Stats& stats);
+  // decals_ as they are; no camera: no fog.
+  void DrawDecals(const CameraView* cam, Stats& stats);
+  void DrawCamera(const Frame& frame, const CameraView& cam, int fullW, int fullH, const Mat4& tile,
                   Stats& stats);
-  Visible Partition(const Camera& cam, const Mat4& viewProj) const;
+  Visible Partition(const Frame& frame, const CameraView& cam, const Mat4& viewProj) const;
   void SetViewProjection(const Mat4& viewProj);  // on every surface program
   void DrawOpaque(Visible& v, Vec3 eye, bool fog, Stats& stats);
   void DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats);
@@ -81,33 +107,38 @@ class SceneRenderer {
   static void SetBlend(const Material& m);
   // The item's model matrix turned to face the camera when its material asks for it.
   Mat4 Facing(const Item& item) const;
-  void SetCameraUniforms(Program& p, bool lit, const Camera& cam, const Lights& lights);
+  void SetCameraUniforms(Program& p, bool lit, const CameraView& cam, const Lights& lights);
   // Switches to the material's program and sets its surface uniforms.
-  void SetMaterial(const Material& m, bool receiveShadow, bool fog);
+  void SetMaterial(const Material& m, bool fog);
   void DrawInstanced(const std::vector<const Item*>& group, Stats& stats);
   void DrawOne(const Item& item, Stats& stats);
   void ReleaseUnused();
   // Sets the lamps that reach a sphere (all of them, nearest first, up to four, when r < 0).
   void SetPointLights(Vec3 centre, float radius);
 
-  Log& log_;
   TextureCache& textures_;
   // Surface programs, lit and unlit. One program serves textured and untextured materials (a
   // uniform skips the fetch): llvmpipe compiles every program at its first draw, and each one
   // costs a tenth of a second or more at start-up with an empty shader cache.
   Program surface_[2];
-  Program shadow_;
+  Program shadow_;  // the blob shadow decals
   Program* current_ = nullptr;
   Quat cameraRotation_;  // of the camera being drawn
+  Mat4 viewProj_;        // of the pass being drawn
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<const SceneObject*, Mat4> worldCache_;
-  std::vector<Item> items_;
+  std::unique_ptr<Frame> frame_;          // the live frame, gathered anew each time
   std::vector<PointLight> cameraLights_;  // this camera's lamps, nearest first
-  GLuint instanceVbo_ = 0;
-  GLuint shadowFbo_ = 0, shadowTex_ = 0, shadowVao_ = 0, shadowVbo_ = 0;
-  bool shadowActive_ = false;
-  Vec3 shadowMin_;         // x and z of the map's corner, y of its height base
-  float shadowSize_ = 96;  // world units across
+  GLuint shadowVao_ = 0, shadowVbo_ = 0;
+  struct GroundEntry {
+    uint64_t mesh = 0, version = 0;
+    Mat4 model;
+    std::unique_ptr<GroundTriangles> triangles;
+    int usedFrame = 0;
+  };
+  std::unordered_map<const void*, GroundEntry> ground_;  // by the renderer it came from
+  std::vector<DecalVertex> decals_;
+  std::shared_ptr<Mesh> prewarmMesh_;
   int frames_ = 0;
 };
 

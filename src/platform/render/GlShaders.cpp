@@ -2,55 +2,67 @@
 
 namespace pw::gl::shaders {
 
-// [SECTION] scene: lit or unlit meshes, plain or instanced, with fog and blob shadows
+// [SECTION] scene: lit or unlit meshes, plain or instanced, with fog
 
-// Unlit surfaces; instanced draws take the model from attributes.
+// Both kinds of surface hand the pixel stage the same three things: the surface colour times
+// its light with the fog taken out (vMul), what is added on top (highlights and fog colour,
+// vAdd) and the texture coordinates. On llvmpipe every interpolated float costs in every
+// pixel, so the pixel stage gets nine, and one texture fetch.
+
+// Unlit surfaces. Instanced draws take the model from a uniform array, not from per-instance
+// attributes: llvmpipe makes (and does not keep in its shader cache) a vertex program of its
+// own for every attribute layout, a fifth of a second at the first wave of balls.
 
 const char* const kUnlitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 aI0;
-layout(location = 5) in vec4 aI1;
-layout(location = 6) in vec4 aI2;
-layout(location = 7) in vec4 aI3;
+uniform mat4 uInstances[MAX_INSTANCES];
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform int uInstanced;
 uniform vec3 uCameraPos;
+uniform vec4 uColor;
+uniform float uVertexColor;
+uniform float uEmission;
+uniform vec2 uTexScale;
+uniform vec3 uFogColor;
 uniform float uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
-out vec4 vColor;
+out vec4 vMul;
+out vec3 vAdd;
 out vec2 vUv;
-out float vFog;
 void main() {
-  mat4 model = uInstanced == 1 ? mat4(aI0, aI1, aI2, aI3) : uModel;
+  mat4 model = uInstanced == 1 ? uInstances[gl_InstanceID] : uModel;
   vec4 w = model * vec4(aPos, 1.0);
-  vFog = clamp((length(uCameraPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0,
-               1.0) * uFog;
-  vColor = aColor;
-  vUv = aUv;
+  float fog = clamp((length(uCameraPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 1e-3),
+                    0.0, 1.0) * uFog;
+  vec4 base = uColor * mix(vec4(1.0), aColor, uVertexColor);
+  vMul = vec4(base.rgb * (1.0 + uEmission) * (1.0 - fog), base.a);
+  vAdd = uFogColor * fog;
+  vUv = aUv * uTexScale;
   gl_Position = uViewProj * w;
 }
 )";
 
 // Lit surfaces, lit per vertex: on llvmpipe every pixel costs CPU time, and a 2 m terrain grid
-// or a small ball shows no difference. Only the blob shadow, the texture and the fog are per
-// pixel. Options are multipliers rather than branches (llvmpipe runs both sides of a branch).
+// or a small ball shows no difference. Options are multipliers rather than branches (llvmpipe
+// runs both sides of a branch).
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 aI0;
-layout(location = 5) in vec4 aI1;
-layout(location = 6) in vec4 aI2;
-layout(location = 7) in vec4 aI3;
+uniform mat4 uInstances[MAX_INSTANCES];
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform int uInstanced;
+uniform vec4 uColor;
+uniform float uVertexColor;
+uniform float uEmission;
+uniform vec2 uTexScale;
 uniform float uSpecular;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
@@ -61,125 +73,114 @@ uniform int uPointCount;
 uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
+uniform vec3 uFogColor;
 uniform float uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform int uDoubleSided;
-out vec3 vWorld;
-out vec4 vColor;
+out vec4 vMul;
+out vec3 vAdd;
 out vec2 vUv;
-out vec3 vAmbient;  // ambient, lamps and rim: not shadowed by the sun
-out vec3 vSun;      // sun diffuse: blob shadows take it away
-out vec3 vSpec;
-out float vFog;
 void main() {
-  mat4 model = uInstanced == 1 ? mat4(aI0, aI1, aI2, aI3) : uModel;
+  mat4 model = uInstanced == 1 ? uInstances[gl_InstanceID] : uModel;
   mat3 nm = uInstanced == 1 ? mat3(model) : uNormalMat;
   vec4 w = model * vec4(aPos, 1.0);
   vec3 n = normalize(nm * aNormal);
   vec3 v = normalize(uCameraPos - w.xyz);
   if (uDoubleSided == 1 && dot(n, v) < 0.0) n = -n;
-  vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   for (int i = 0; i < 4; ++i) {
     if (i >= uPointCount) break;
     vec3 l = uPointPos[i] - w.xyz;
     float d = length(l);
     float att = clamp(1.0 - d / uPointRange[i], 0.0, 1.0);
-    amb += uPointColor[i] * att * att * (0.25 + 0.75 * max(dot(n, l / max(d, 1e-4)), 0.0));
+    light += uPointColor[i] * att * att * (0.25 + 0.75 * max(dot(n, l / max(d, 1e-4)), 0.0));
   }
+  light += uSunColor * max(dot(n, uSunDir), 0.0) + uEmission;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.45;
   vec3 h = normalize(uSunDir + v);
-  vAmbient = amb;
-  vSun = uSunColor * max(dot(n, uSunDir), 0.0);
-  vSpec = uSunColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular +
-          rim * (uSkyAmbient + vec3(0.08, 0.06, 0.12));
-  vFog = clamp((length(uCameraPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0,
-               1.0) * uFog;
-  vWorld = w.xyz;
-  vColor = aColor;
-  vUv = aUv;
+  vec3 spec = uSunColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular +
+              rim * (uSkyAmbient + vec3(0.08, 0.06, 0.12));
+  float fog = clamp((length(uCameraPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 1e-3),
+                    0.0, 1.0) * uFog;
+  vec4 base = uColor * mix(vec4(1.0), aColor, uVertexColor);
+  vMul = vec4(base.rgb * light * (1.0 - fog), base.a);
+  vAdd = spec * (1.0 - fog) + uFogColor * fog;
+  vUv = aUv * uTexScale;
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kLitFragment = R"(
-in vec3 vWorld;
-in vec4 vColor;
+// The pixel stage of every surface, lit or not: the texture times the colour and light, plus
+// highlights and fog.
+const char* const kSurfaceFragment = R"(
+in vec4 vMul;
+in vec3 vAdd;
 in vec2 vUv;
-in vec3 vAmbient;
-in vec3 vSun;
-in vec3 vSpec;
-in float vFog;
 layout(location = 0) out vec4 fragColor;
-uniform vec4 uColor;
 uniform int uTextured;
 uniform sampler2D uTex;
-uniform vec2 uTexScale;
-uniform float uVertexColor;
-uniform float uEmission;
-uniform vec3 uFogColor;
-uniform float uShadow;
-uniform sampler2D uShadowTex;
-uniform vec4 uShadowRegion;  // min x, min z, 1 / size, base height
-uniform float uShadowRange;  // heights stored over this many units above the base
 void main() {
-  vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColor);
-  if (uTextured == 1) base *= texture(uTex, vUv * uTexScale);
-  vec2 st = (vWorld.xz - uShadowRegion.xy) * uShadowRegion.z;
-  vec4 s = texture(uShadowTex, st);
-  float inside = step(0.0, st.x) * step(0.0, st.y) * step(st.x, 1.0) * step(st.y, 1.0);
-  float below = step(vWorld.y, uShadowRegion.w + s.g * uShadowRange + 0.6);
-  float sh = s.r * inside * below * uShadow;
-  vec3 color = base.rgb * ((vAmbient + vSun * (1.0 - sh)) * (1.0 - 0.6 * sh) + uEmission) +
-               vSpec * (1.0 - sh);
-  fragColor = vec4(mix(color, uFogColor, vFog), base.a);
+  vec4 t = uTextured == 1 ? texture(uTex, vUv) : vec4(1.0);
+  fragColor = vec4(t.rgb * vMul.rgb + vAdd, t.a * vMul.a);
 }
 )";
 
-// Unlit surfaces: colour × vertex colour × texture, brightened by emission, optionally fogged.
-const char* const kUnlitFragment = R"(
-in vec4 vColor;
-in vec2 vUv;
-in float vFog;
-layout(location = 0) out vec4 fragColor;
-uniform vec4 uColor;
-uniform int uTextured;
-uniform sampler2D uTex;
-uniform vec2 uTexScale;
-uniform float uVertexColor;
-uniform float uEmission;
-uniform vec3 uFogColor;
-void main() {
-  vec4 base = uColor * mix(vec4(1.0), vColor, uVertexColor);
-  if (uTextured == 1) base *= texture(uTex, vUv * uTexScale);
-  fragColor = vec4(mix(base.rgb * (1.0 + uEmission), uFogColor, vFog), base.a);
-}
-)";
-
-// [SECTION] blob shadows: soft footprints drawn from above into a small map
+// [SECTION] blob shadows: decals on the ground under the casters, darkening what is there
 
 const char* const kShadowVertex = R"(
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec3 aParams;  // strength, normalised height, shape exponent
+layout(location = 2) in vec3 aShade;  // strength, outline exponent, height above the caster
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform float uFog;
+uniform float uFogStart;
+uniform float uFogEnd;
 out vec2 vUv;
-out vec3 vParams;
+out vec3 vShade;
 void main() {
+  float fog = clamp((length(uCameraPos - aPos) - uFogStart) / max(uFogEnd - uFogStart, 1e-3),
+                    0.0, 1.0) * uFog;
   vUv = aUv;
-  vParams = aParams;
-  gl_Position = vec4(aPos, 0.0, 1.0);
+  vShade = vec3(aShade.x * (1.0 - fog), aShade.yz);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
+// The shadow takes away the sun and part of the ambient light: what the surface keeps is the
+// destination's share (blended as destination × (1 - alpha)).
 const char* const kShadowFragment = R"(
 in vec2 vUv;
-in vec3 vParams;
+in vec3 vShade;
 layout(location = 0) out vec4 fragColor;
+uniform float uHeadroom;
 void main() {
-  float e = vParams.z;
+  float e = vShade.y;
   float r = pow(pow(abs(vUv.x), e) + pow(abs(vUv.y), e), 1.0 / e);
-  float a = vParams.x * (1.0 - smoothstep(0.25, 1.0, r));
-  fragColor = vec4(a, a > 0.02 ? vParams.y : 0.0, 0.0, 1.0);
+  float sh = vShade.x * (1.0 - smoothstep(0.25, 1.0, r)) * step(vShade.z, uHeadroom);
+  fragColor = vec4(0.0, 0.0, 0.0, 1.0 - (1.0 - 0.6 * sh) * (1.0 - 0.62 * sh));
+}
+)";
+
+// [SECTION] stretch: the 3D scene drawn at a lower resolution, filtered up to the window's
+
+// One triangle over the whole viewport, made from the vertex number (no vertex buffer).
+const char* const kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kStretchFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+  fragColor = texture(uTex, vUv);
 }
 )";
 

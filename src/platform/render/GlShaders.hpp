@@ -6,10 +6,11 @@ namespace pw::gl::shaders {
 
 extern const char* const kUnlitVertex;
 extern const char* const kLitVertex;
-extern const char* const kLitFragment;
-extern const char* const kUnlitFragment;
+extern const char* const kSurfaceFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
+extern const char* const kStretchVertex;
+extern const char* const kStretchFragment;
 extern const char* const kGuiVertex;
 extern const char* const kGuiFragment;
 

@@ -78,6 +78,8 @@ TEST(OptionsTest, BadValuesNameTheFlag) {
       {{"--bogus"}, "--bogus"},
       {{"--trace"}, "--trace"},
       {{"--seconds", "nan"}, "--seconds"},
+      {{"--render-scale", "60"}, "--render-scale"},
+      {{"--render-scale"}, "--render-scale"},
   };
   for (const auto& [args, flag] : cases) {
     ParseResult r = ParseOptions(args, 3);
@@ -88,6 +90,9 @@ TEST(OptionsTest, BadValuesNameTheFlag) {
   EXPECT_TRUE(ok.error.empty());
   EXPECT_EQ(ok.options.width, 800);
   EXPECT_EQ(ok.options.seconds, 2.5);
+  EXPECT_FALSE(ok.options.renderScale) << "the saved setting unless asked";
+  EXPECT_EQ(ParseOptions({"--render-scale", "75"}, 3).options.renderScale,
+            RenderScaleMode::ThreeQuarters);
 }
 
 TEST(OptionsTest, ValuesInErrorsAreEscapedAndCut) {

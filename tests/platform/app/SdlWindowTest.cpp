@@ -109,6 +109,44 @@ TEST_F(SdlWindowTest, PngCaptureIsScaleTimesTheWindow) {
   fs::remove_all(dir);
 }
 
+// A capture bigger than the window is drawn a tile a frame over the next frames, from the frame
+// as it was when asked for; one of the window's size is the next frame as shown.
+TEST_F(SdlWindowTest, CapturesDoNotStopTheGameAndShowTheFrameAskedFor) {
+  auto red = Material::FromShader("Unlit/Color");
+  red->color = Color::Red();
+  SceneObject& box = world->CreateObject("Box");
+  box.Add<MeshRenderer>(std::make_shared<Mesh>(meshes::Box({1, 1, 1})), red);
+  box.GetTransform().SetPosition({0, 0, 4});
+  Frame();
+  fs::path dir = fs::path(::testing::TempDir()) / "pw-shots";
+  fs::create_directories(dir);
+  const fs::path big = dir / "big.png", shown = dir / "shown.png";
+  auto open = [](const fs::path& file) {
+    return UniqueFd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  };
+  ASSERT_TRUE(window->Screenshot(open(big), big.string(), 2));
+  ASSERT_TRUE(window->Screenshot(open(shown), shown.string(), 1));
+  box.GetTransform().SetPosition({0, 50, 4});  // out of view from now on
+  Frame();
+  EXPECT_EQ(fs::file_size(big), 0u) << "three of the four tiles are still to come";
+  for (int i = 0; i < 4; ++i) Frame();
+  ASSERT_TRUE(window->WaitForScreenshots());
+  auto centre = [](const fs::path& file, int scale) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    EXPECT_NE(px, nullptr);
+    if (!px) return Color{};
+    const unsigned char* c = px + (static_cast<size_t>(h / 2) * w + w / 2) * 4;
+    Color out{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1};
+    EXPECT_EQ(w, 320 * scale);
+    stbi_image_free(px);
+    return out;
+  };
+  EXPECT_TRUE(Near(centre(big, 2), Color::Red())) << "the box where it was when asked";
+  EXPECT_TRUE(Near(centre(shown, 1), kClear)) << "the next frame, the box gone";
+  fs::remove_all(dir);
+}
+
 TEST_F(SdlWindowTest, LargeCapturesAreTiledSeamlessly) {
   const Rect labelRect{200, 150, 110, 80};  // bottom right: lands in a later tile
   probe->draw = [&](Gui& gui) {

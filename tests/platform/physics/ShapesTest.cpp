@@ -3,6 +3,7 @@
 #include "PhysicsFixture.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/detail/WorldImpl.hpp"
 
 namespace pw::test {
 namespace {
@@ -86,6 +87,28 @@ INSTANTIATE_TEST_SUITE_P(Physics, MeshWindingTest,
                                            WindingCase{true, true, false, "FacingDownFlipped"},
                                            WindingCase{true, false, true, "FacingDown"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same for a heightfield, whose edge map is worked out on a worker while the scene starts:
+// it takes effect a fixed number of steps after the field is placed, on every machine alike.
+TEST_F(PhysicsTest, BallRollsOverAHeightfieldsInnerEdgesOnceItsMapIsIn) {
+  const int n = 41;
+  world_.CreateObject("Field").Add<HeightfieldCollider>(
+      HeightfieldCollider::Def{.columns = n,
+                               .rows = n,
+                               .heights = std::vector<float>(n * n, 0),
+                               .spacing = 1,
+                               .center = {-20, 0, -20}});
+  SceneObject& ball = Ball({-15, 0.5f, 0.3f}, {}, 0.5f);
+  Steps(static_cast<int>(physics_detail::kEdgeDelaySteps));
+  ball.Get<RigidBody>()->SetVelocity({20, 0, 0});
+  float highest = 0;
+  for (int i = 0; i < 70; ++i) {
+    Steps(1);
+    highest = std::max(highest, ball.GetTransform().Position().y);
+  }
+  EXPECT_LT(highest, 0.55f);
+  EXPECT_GT(ball.GetTransform().Position().x, 10.0f);
+}
 
 TEST_F(PhysicsTest, InvalidShapesAreReportedAndSkipped) {
   SceneObject& bad = world_.CreateObject("Bad");

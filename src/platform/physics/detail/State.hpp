@@ -5,6 +5,8 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,12 @@ struct ShapeData {
   std::vector<float> heights;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::shared_ptr<const btTriangleInfoMap> edges;  // internal-edge fix for concave shapes
+  // Edges still being worked out on a worker (a big heightfield): they take effect a fixed
+  // number of steps after the shape is placed, whether the worker was quick or not, so that a
+  // run is the same run on any machine.
+  // The call hands over the map, waiting for the worker when it is late; empty when none.
+  std::function<std::shared_ptr<const btTriangleInfoMap>()> pendingEdges;
+  int64_t edgesDueStep = 0;
 };
 
 struct ColliderState {

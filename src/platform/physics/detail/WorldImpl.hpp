@@ -19,6 +19,10 @@ class World;
 
 namespace pw::physics_detail {
 
+// Steps between placing a shape and its worked-out inner edges taking effect (0.2 s): the
+// worker is done long before, so the steps never wait for it.
+constexpr int64_t kEdgeDelaySteps = 10;
+
 // Broadphase filter: groups and masks, plus no pairs between a body and the triggers riding on
 // it, none between two kinematic solids (neither would feel the other) and none between layers
 // told to ignore each other.
@@ -58,6 +62,8 @@ struct WorldImpl {
   // [SECTION] keeping Bullet in line with the scene (WorldSync.cpp)
   void Sync();
   void ResolveCollider(ColliderState& c);
+  // Hands the colliders whose inner edges were worked out on a worker their map, once due.
+  void AttachDueEdges();
   void DetachCollider(ColliderState& c);
   void RebuildBody(BodyState& b);
   void AddBody(BodyState& b);

@@ -2,6 +2,7 @@
 // (or become static), bodies get their compound shape and mass, objects deactivated since the
 // last step leave the world and Transforms edited by the game move their bodies.
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
 #include <string>
@@ -133,11 +134,24 @@ void WorldImpl::MarkSubtreePending(SceneObject& root) {
 
 // [SECTION] colliders
 
+void WorldImpl::AttachDueEdges() {
+  for (ColliderState* c : colliders) {
+    ShapeData& d = c->shape;
+    if (!d.pendingEdges || steps < d.edgesDueStep) continue;
+    d.edges = d.pendingEdges();  // waits when the worker is late
+    d.pendingEdges = {};
+    if (d.shape && d.shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
+      static_cast<btHeightfieldTerrainShape*>(d.shape.get())
+          ->setTriangleInfoMap(const_cast<btTriangleInfoMap*>(d.edges.get()));
+  }
+}
+
 void WorldImpl::ResolveCollider(ColliderState& c) {
   DetachCollider(c);
   c.pending = false;
   c.shape = ShapeData{};
   if (!c.component->BuildShape(c.shape)) return;
+  c.shape.edgesDueStep = steps + kEdgeDelaySteps;
   SceneObject& obj = c.component->Object();
   RigidBody* rb = BodyAbove(obj);
   BodyState* b = rb ? &rb->State() : nullptr;
@@ -184,7 +198,7 @@ void WorldImpl::ResolveCollider(ColliderState& c) {
     auto body = std::make_unique<btRigidBody>(info);
     body->setWorldTransform(WorldPose(obj) * inObject);
     body->setUserPointer(&c.proxy);
-    if (c.shape.edges)
+    if (c.shape.edges || c.shape.pendingEdges)
       body->setCollisionFlags(body->getCollisionFlags() |
                               btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     dynamics.addRigidBody(body.get(), kGroupStatic, kMaskAll ^ kGroupStatic);

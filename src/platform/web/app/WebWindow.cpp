@@ -18,6 +18,7 @@ constexpr float kLongestFrameSeconds = 0.25f;
 WebWindow::WebWindow(SdlWindow::Config config, Log& log) {
   config.fpsCap = 0;   // the browser's animation frames pace the game
   config.gles = true;  // WebGL 2 is GLES 3.0
+  config.readBackLater = false;
   window_ = std::make_unique<SdlWindow>(std::move(config), log);
   emscripten_set_visibilitychange_callback(this, false, &WebWindow::OnVisibilityChange);
 }
@@ -42,11 +43,17 @@ bool WebWindow::PollEvents(World& world) {
   const bool hidden = hiddenNow || std::exchange(wentHidden_, false);
   if (hidden_ && !hidden) restartClock_ = true;  // the time away is not game time
   hidden_ = hidden;
+  frameStartMs_ = emscripten_get_now();
   return window_->PollEvents(world);
 }
 
 void WebWindow::Present(World& world) {
   window_->Present(world);
+  // The browser's animation frames pace the game: the work is from the events to the present.
+  if (frameStartMs_ >= 0) {
+    const double now = emscripten_get_now();
+    window_->AddFrameWork((now - frameStartMs_) / 1000.0, now / 1000.0);
+  }
   // The launch scene (build index 0) shows for one frame while the game proper is prepared.
   if (!announced_ && world.ActiveSceneIndex() != 0) {
     announced_ = true;

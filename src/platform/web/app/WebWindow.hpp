@@ -43,6 +43,7 @@ class WebWindow final : public Backend {
   bool restartClock_ = true;
   bool announced_ = false;
   double lastFrameMs_ = 0;
+  double frameStartMs_ = -1;  // when this frame's work began (-1: no frame yet)
 };
 
 }  // namespace pw
