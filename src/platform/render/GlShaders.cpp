@@ -99,13 +99,13 @@ void main() {
   light += uSunColor * max(dot(n, uSunDir), 0.0) + uEmission;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.45;
   vec3 h = normalize(uSunDir + v);
-  vec3 spec = uSunColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular +
+  vec3 highlight = uSunColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular +
               rim * (uSkyAmbient + vec3(0.08, 0.06, 0.12));
   float fog = clamp((length(uCameraPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 1e-3),
                     0.0, 1.0) * uFog;
   vec4 base = uColor * mix(vec4(1.0), aColor, uVertexColor);
   vMul = vec4(base.rgb * light * (1.0 - fog), base.a);
-  vAdd = spec * (1.0 - fog) + uFogColor * fog;
+  vAdd = highlight * (1.0 - fog) + uFogColor * fog;
   vUv = aUv * uTexScale;
   gl_Position = uViewProj * w;
 }
