@@ -10,6 +10,7 @@
 
 #include "Names.hpp"
 #include "platform/app/Replay.hpp"
+#include "platform/core/Json.hpp"
 
 namespace pws {
 
@@ -59,30 +60,8 @@ Handler Guard(Handler fn) {
 constexpr int kMaxJsonDepth = 8;
 constexpr long long kMaxScore = 1000000000;
 
-// nlohmann's parser nests its values as deep as the text does: refuse deep text first.
-bool Shallow(const std::string& text) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 json Body(const httplib::Request& req) {
-  if (!Shallow(req.body)) throw ApiError{400, "the body nests too deep"};
+  if (!pw::JsonNestsAtMost(req.body, kMaxJsonDepth)) throw ApiError{400, "the body nests too deep"};
   json j = json::parse(req.body, nullptr, false);
   if (j.is_discarded()) throw ApiError{400, "the body is not JSON"};
   if (!j.is_object()) throw ApiError{400, "the body must be a JSON object"};

@@ -25,29 +25,6 @@ constexpr size_t kMaxPrefs = 1024;
 
 constexpr int kMaxJsonDepth = 16;
 
-// Whether JSON text nests no deeper than kMaxJsonDepth (the parser recurses; replays come from
-// outside).
-bool Shallow(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 // Shortest text that reads back as the same float.
 void AppendFloat(std::string& out, float v) {
   char buf[32];
@@ -134,7 +111,7 @@ std::string ReadToken(std::string_view tok, ReplayFrame& f) {
 std::string ReadFrame(std::string_view line, ReplayFrame& f) {
   if (auto bar = line.find('|'); bar != std::string_view::npos) {
     std::string err;
-    if (!Shallow(line.substr(bar + 1))) return "events nested too deep";
+    if (!JsonNestsAtMost(line.substr(bar + 1), kMaxJsonDepth)) return "events nested too deep";
     Json events = Json::Parse(line.substr(bar + 1), &err);
     if (!err.empty() || !events.IsArray()) return "bad events after '|'";
     f.outside = events.AsArray();
@@ -242,7 +219,7 @@ ReplayParse ParseReplay(std::string_view text, const ReplayLimits& limits) {
     ++lineNo;
     if (lineNo == 1) {
       std::string err;
-      if (!Shallow(line)) return fail("the header nests too deep");
+      if (!JsonNestsAtMost(line, kMaxJsonDepth)) return fail("the header nests too deep");
       Json header = Json::Parse(line, &err);
       if (!err.empty()) return fail("the header is not JSON");
       if (std::string e = ReadHeader(header, out.replay.header); !e.empty()) return fail(e);

@@ -79,4 +79,8 @@ class Json {
   bool float_ = false;  // printed with float precision
 };
 
+// Whether JSON text nests no deeper than `maxDepth` arrays and objects: a check to make before
+// handing text from outside to a recursive parser.
+bool JsonNestsAtMost(std::string_view text, int maxDepth);
+
 }  // namespace pw
