@@ -2,34 +2,10 @@
 // profile each time) and the play scene's frame rate at 1280×720, in headless Chromium with
 // SwiftShader on loopback.  SITE=build-web/site node web/test/bench-browser.js
 'use strict';
-const fs = require('fs');
-const http = require('http');
-const path = require('path');
 const puppeteer = require('puppeteer-core');
+const {serve} = require('./site');
 
-const site = path.resolve(process.env.SITE || 'build-web/site');
 const runs = +(process.env.RUNS || 5);
-
-function serve() {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-  const server = http.createServer((req, res) => {
-    let name = new URL(req.url, 'http://x').pathname;
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    const body = fs.readFileSync(file);
-    res.writeHead(200, {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': body.length
-    });
-    res.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
