@@ -21,8 +21,8 @@
 #include "Schema.hpp"
 #include "ServerOptions.hpp"
 #include "Verifier.hpp"
+#include "game/Config.hpp"
 #include "platform/app/BuildId.hpp"
-#include "scenes/GameConfig.hpp"
 
 namespace {
 

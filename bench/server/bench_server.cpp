@@ -13,8 +13,8 @@
 
 #include "Pg.hpp"
 #include "ServerFixture.hpp"
+#include "game/Config.hpp"
 #include "platform/app/BuildId.hpp"
-#include "scenes/GameConfig.hpp"
 
 namespace {
 

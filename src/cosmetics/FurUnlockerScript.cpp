@@ -1,8 +1,8 @@
 #include "cosmetics/FurUnlockerScript.hpp"
 
 #include "cosmetics/FurTable.hpp"
+#include "game/Config.hpp"
 #include "platform/core/World.hpp"
-#include "scenes/GameConfig.hpp"
 #include "services/RewardedResult.hpp"
 
 namespace purrwagon {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "gameplay/GUI_Countdown.hpp"
+#include "game/GameState.hpp"
 #include "platform/core/World.hpp"
 
 namespace purrwagon {
@@ -67,7 +67,7 @@ void BadballScript::OnFrame() {
     target = &best->GetTransform();
     targetId_ = best->Id();
   }
-  if (target && TargetExists() && !GUI_Countdown::GameOver)
+  if (target && TargetExists() && !CountdownState::GameOver)
     self.LookAt(target->Position(), self.Up());
   self.SetPosition(p + self.Forward() * (speed * World().DeltaTime()));
 }

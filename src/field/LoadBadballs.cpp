@@ -1,6 +1,6 @@
 #include "field/LoadBadballs.hpp"
 
-#include "gameplay/GUI_Countdown.hpp"
+#include "game/GameState.hpp"
 #include "hud/GUI_Info.hpp"
 #include "platform/core/World.hpp"
 
@@ -13,7 +13,7 @@ LoadBadballs::LoadBadballs() {
 pw::Sequence LoadBadballs::StartRoutine() {
   Badballs = kBallsPerWave;
   const bool delayed = GUI_Info::ShowInfo;
-  if (delayed) co_await pw::Wait(GUI_Countdown::kInfoDelaySeconds);
+  if (delayed) co_await pw::Wait(CountdownState::kInfoDelaySeconds);
   // After the delay, a flag still set means the overlay has not cleared it yet: start at once.
   if (!delayed || !GUI_Info::ShowInfo) co_await pw::Wait(0.0f);
   LoadBadballsFunction();

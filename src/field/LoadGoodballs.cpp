@@ -1,6 +1,6 @@
 #include "field/LoadGoodballs.hpp"
 
-#include "gameplay/GUI_Countdown.hpp"
+#include "game/GameState.hpp"
 #include "hud/GUI_Info.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
@@ -15,7 +15,7 @@ LoadGoodballs::LoadGoodballs() {
 pw::Sequence LoadGoodballs::StartRoutine() {
   Goodballs = kBallsPerWave;
   const bool delayed = GUI_Info::ShowInfo;
-  if (delayed) co_await pw::Wait(GUI_Countdown::kInfoDelaySeconds);
+  if (delayed) co_await pw::Wait(CountdownState::kInfoDelaySeconds);
   // After the delay, a flag still set means the overlay has not cleared it yet: start at once.
   if (!delayed || !GUI_Info::ShowInfo) co_await pw::Wait(0.0f);
   // The engine's repeating call first fires on the frame after it is set up, and the first wave
@@ -26,7 +26,7 @@ pw::Sequence LoadGoodballs::StartRoutine() {
 }
 
 void LoadGoodballs::LoadGoodballsFunction() {
-  if (GUI_Countdown::GameOver) return;
+  if (CountdownState::GameOver) return;
   pw::Random& random = World().Random();
   for (int32_t i = 0; i < Goodballs; ++i) {
     pw::SceneObject& ball = World().Instantiate("Goodball");

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/GameState.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/MeshRenderer.hpp"
-#include "vehicle/AddDownforce.hpp"
 
 namespace purrwagon {
 
@@ -22,7 +22,7 @@ void LoopGate::OnStart() {
 
 void LoopGate::OnFrame() {
   const pw::Vec3 car = purrwagon_root->GetTransform().Position();
-  const bool inLoop = AddDownforce::RelativeDownforce;
+  const bool inLoop = DownforceState::RelativeDownforce;
   if (!exitOpen_ && inLoop && purrwagon_root->Live() && car.y > openHeight) exitOpen_ = true;
   // A piece rising into the car would throw it: wait until it is clear of both.
   if (exitOpen_ && !inLoop && !Inside(entry, car) && !Inside(exit, car)) exitOpen_ = false;

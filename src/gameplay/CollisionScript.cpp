@@ -1,6 +1,7 @@
 #include "gameplay/CollisionScript.hpp"
 
 #include "field/LoadBadballs.hpp"
+#include "game/GameState.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "platform/audio/SoundSource.hpp"
@@ -9,7 +10,6 @@
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/AnimationPlayer.hpp"
-#include "vehicle/AddDownforce.hpp"
 
 namespace purrwagon {
 
@@ -66,7 +66,7 @@ void CollisionScript::HitByBadball(pw::SceneObject& ball) {
 }
 
 void CollisionScript::EnterLoop() {
-  AddDownforce::RelativeDownforce = true;
+  DownforceState::RelativeDownforce = true;
   rb->SetUseGravity(false);
   MotorSoundAudioSource->SetMute(true);
   Music1->SetMute(true);
@@ -74,7 +74,7 @@ void CollisionScript::EnterLoop() {
 }
 
 void CollisionScript::ExitLoopFunction() {
-  AddDownforce::RelativeDownforce = false;
+  DownforceState::RelativeDownforce = false;
   rb->SetUseGravity(true);
   MotorSoundAudioSource->SetMute(false);
   Music1->SetMute(false);

@@ -2,6 +2,7 @@
 // Owns the game state every gameplay component reads.
 #pragma once
 
+#include "game/GameState.hpp"
 #include "hud/HudCommon.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/Component.hpp"
@@ -9,17 +10,10 @@
 
 namespace purrwagon {
 
-class GUI_Countdown : public pw::Component, public HudCommon {
+// Its game state (CountdownState) is reset only by the start hook of the next play scene.
+class GUI_Countdown : public pw::Component, public HudCommon, public CountdownState {
  public:
-  // [SECTION] game state (reset only by the start hook of the next play scene)
-  static inline bool GameOver = false;
-  static inline float timeLeft = 60.0f;
-  static inline bool startedCounting = false;
-  static inline bool ShowTimeUpGUI = false;
-  static inline bool ShowGameOverGUI = false;
-
   static constexpr float kGameSeconds = 60.0f;
-  static constexpr float kInfoDelaySeconds = 5.0f;
   static constexpr float kTimeUpSeconds = 1.0f;
 
   // [SECTION] scene configuration

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/GUI_Countdown.hpp"
+#include "game/GameState.hpp"
 #include "hud/InputPrompts.hpp"
 #include "hud/OutlineGUI2.hpp"
 #include "hud/PlayerSettings.hpp"
@@ -23,7 +23,7 @@ void GUI_Pause::OnDisable() {
 }
 
 bool GUI_Pause::CanPause() const {
-  return !GUI_Countdown::GameOver && !World().OverlayOpen();
+  return !CountdownState::GameOver && !World().OverlayOpen();
 }
 
 void GUI_Pause::Pause() {

@@ -1,5 +1,6 @@
 #include "cosmetics/FurUnlockerScript.hpp"
 #include "cosmetics/TurnTable.hpp"
+#include "game/Config.hpp"
 #include "hud/GUI_Start.hpp"
 #include "hud/GradientBackground.hpp"
 #include "hud/VersionNumberScript.hpp"
@@ -8,7 +9,6 @@
 #include "platform/render/Light.hpp"
 #include "scenes/CarModel.hpp"
 #include "scenes/FurSelectorObject.hpp"
-#include "scenes/GameConfig.hpp"
 #include "scenes/Scenes.hpp"
 #include "vehicle/AutopilotStarter.hpp"
 

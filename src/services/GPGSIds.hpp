@@ -1,7 +1,7 @@
 // Identifiers issued by the games service for this game.
 #pragma once
 
-#include "scenes/GameConfig.hpp"
+#include "game/Config.hpp"
 
 namespace purrwagon {
 

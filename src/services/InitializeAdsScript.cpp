@@ -1,8 +1,8 @@
 #include "services/InitializeAdsScript.hpp"
 
+#include "game/Config.hpp"
 #include "platform/core/World.hpp"
 #include "platform/services/AdsClient.hpp"
-#include "scenes/GameConfig.hpp"
 
 namespace purrwagon {
 

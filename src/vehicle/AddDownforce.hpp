@@ -2,6 +2,7 @@
 // gravity; in a loop (RelativeDownforce) towards its own floor, held in the loops' plane x = 0.
 #pragma once
 
+#include "game/GameState.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
 
@@ -11,14 +12,12 @@ class RigidBody;
 
 namespace purrwagon {
 
-class AddDownforce final : public pw::Component {
+// Its game state (DownforceState) is reset by its start hook.
+class AddDownforce final : public pw::Component, public DownforceState {
  public:
   static constexpr float kGravityFactor = 3;          // extra world-down pull, × gravity
   static constexpr float kLoopPull = 20;              // m/s² towards the car's floor in a loop
   static constexpr pw::Vec3 kCenterOfMass{0, -1, 0};  // below the object's origin
-
-  // [SECTION] game state: the car is in a loop (set and cleared by the contact rules)
-  static inline bool RelativeDownforce = false;
 
   void OnStart() override;
   void OnPhysicsStep() override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/GUI_Countdown.hpp"
+#include "game/GameState.hpp"
 #include "gameplay/SpecialballScript.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/ButtonCanvas.hpp"
@@ -202,9 +202,9 @@ void Autopilot::OnStart() {
 }
 
 void Autopilot::OnFrame() {
-  if (GUI_Countdown::GameOver) {
+  if (CountdownState::GameOver) {
     Drive(0, 0);
-    gameOverFor_ = GUI_Countdown::ShowGameOverGUI ? gameOverFor_ + World().DeltaTime() : 0;
+    gameOverFor_ = CountdownState::ShowGameOverGUI ? gameOverFor_ + World().DeltaTime() : 0;
     if (gameOverFor_ >= tuning.playAgainSeconds) {
       gameOverFor_ = 0;
       Tap(pw::Key::Return);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/GUI_Countdown.hpp"
+#include "game/GameState.hpp"
 #include "platform/core/World.hpp"
 
 namespace purrwagon {
@@ -13,7 +13,7 @@ void DriftCamera::OnPhysicsStep() {
 
 void DriftCamera::OnFrame() {
   // The key is ignored once the game is over (the camera button is not).
-  if (World().Input().GetKeyDown(advancedOptions.switchViewKey) && !GUI_Countdown::GameOver)
+  if (World().Input().GetKeyDown(advancedOptions.switchViewKey) && !CountdownState::GameOver)
     m_ShowingSideView = !m_ShowingSideView;
   if (advancedOptions.updateCameraInUpdate) UpdateCamera(World().DeltaTime(), true);
 }

@@ -1,7 +1,8 @@
 #include "vehicle/MotorSound.hpp"
 
-#include "gameplay/GUI_Countdown.hpp"
+#include "game/GameState.hpp"
 #include "platform/audio/SoundSource.hpp"
+#include "platform/core/SceneObject.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 namespace purrwagon {
@@ -9,7 +10,7 @@ namespace purrwagon {
 void MotorSound::OnFrame() {
   const float speed = pw::Length(purrwagon_root->Get<pw::RigidBody>()->Velocity());
   if (speed <= kMaxSpeed) MotorSoundAudioSource->SetPitch(speed / kSpeedForPitchOne);
-  if (GUI_Countdown::GameOver) MotorSoundAudioSource->SetMute(true);
+  if (CountdownState::GameOver) MotorSoundAudioSource->SetMute(true);
 }
 
 }  // namespace purrwagon

@@ -12,12 +12,12 @@
 #include "Pg.hpp"
 #include "ServerFixture.hpp"
 #include "Tokens.hpp"
+#include "game/Config.hpp"
 #include "platform/app/BuildId.hpp"
 #include "platform/core/Database.hpp"
 #include "platform/core/World.hpp"
 #include "platform/services/HttpClient.hpp"
 #include "platform/services/OnlineGamesService.hpp"
-#include "scenes/GameConfig.hpp"
 
 namespace pws::testing {
 namespace {
