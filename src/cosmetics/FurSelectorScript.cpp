@@ -1,6 +1,8 @@
 #include "cosmetics/FurSelectorScript.hpp"
 
 #include "cosmetics/FurTable.hpp"
+#include "game/ObjectNames.hpp"
+#include "game/PrefKeys.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/MeshRenderer.hpp"
 
@@ -9,9 +11,9 @@ namespace purrwagon {
 void FurSelectorScript::OnSceneLoaded(const std::string& sceneName) {
   if (sceneName != "Start" && sceneName != "Level1") return;
   NumberOfFurMaterials = FurTable::kCount;
-  purrwagon_body = World().Find("body");
-  purrwagon_Symmetry = World().Find("Symmetry");
-  purrwagon_tail_Joint = World().Find("Joint");
+  purrwagon_body = World().Find(objectname::kBody);
+  purrwagon_Symmetry = World().Find(objectname::kFace);
+  purrwagon_tail_Joint = World().Find(objectname::kTail);
   SetFurMaterial();
 }
 
@@ -26,7 +28,7 @@ std::shared_ptr<pw::Material>* FurSelectorScript::MaterialField(int index) {
 // none were stored: fur 0, said once in the log. It stays in the file until the next browse
 // overwrites it.
 int FurSelectorScript::StoredSelection() {
-  const int stored = World().Prefs().GetInt("SelectedFur");
+  const int stored = World().Prefs().GetInt(prefkey::kSelectedFur);
   if (FurTable::IsIndex(stored)) return stored;
   if (!reportedOddSelection_)
     World().Log().Warning("the stored fur " + std::to_string(stored) + " is not one of the " +
@@ -39,7 +41,7 @@ void FurSelectorScript::SetFurMaterial() {
   pw::Prefs& prefs = World().Prefs();
   SelectedFur = StoredSelection();
   // Only 0 and 1 mean something; any other stored value leaves the flag as it was.
-  const int unlocked = prefs.GetInt(FurTable::UnlockKey(SelectedFur));
+  const int unlocked = prefs.GetInt(prefkey::FurUnlocked(SelectedFur));
   if (unlocked == 0) SelectedFurUnlocked = false;
   if (unlocked == 1) SelectedFurUnlocked = true;
   if (SelectedFur == 0) SelectedFurUnlocked = true;  // the first fur is always free
@@ -58,14 +60,14 @@ void FurSelectorScript::ChangeFurMaterial(int direction) {
   const int last = NumberOfFurMaterials - 1;
   if (direction == kNext) {
     if (SelectedFur == last)
-      prefs.SetInt("SelectedFur", 0);
+      prefs.SetInt(prefkey::kSelectedFur, 0);
     else if (SelectedFur < last)
-      prefs.SetInt("SelectedFur", SelectedFur + 1);
+      prefs.SetInt(prefkey::kSelectedFur, SelectedFur + 1);
   } else if (direction == kPrevious) {
     if (SelectedFur == 0)
-      prefs.SetInt("SelectedFur", last);
+      prefs.SetInt(prefkey::kSelectedFur, last);
     else if (SelectedFur <= last)
-      prefs.SetInt("SelectedFur", SelectedFur - 1);
+      prefs.SetInt(prefkey::kSelectedFur, SelectedFur - 1);
   }
   SetFurMaterial();
 }
@@ -76,9 +78,9 @@ void FurSelectorScript::SelectLastUnlockedFur() {
   int fur = FurTable::IsIndex(SelectedFur) ? SelectedFur : 0;
   for (int step = 0; step < FurTable::kCount; ++step) {
     fur = (fur + FurTable::kCount - 1) % FurTable::kCount;
-    if (fur == 0 || prefs.GetInt(FurTable::UnlockKey(fur)) == 1) break;
+    if (fur == 0 || prefs.GetInt(prefkey::FurUnlocked(fur)) == 1) break;
   }
-  prefs.SetInt("SelectedFur", fur);
+  prefs.SetInt(prefkey::kSelectedFur, fur);
   SetFurMaterial();
 }
 

@@ -1,8 +1,7 @@
-// The eleven furs the car can wear, by index: display names and the keys that mark them unlocked.
+// The eleven furs the car can wear, by index, with their display names.
 #pragma once
 
 #include <array>
-#include <string>
 
 namespace purrwagon {
 
@@ -14,8 +13,6 @@ struct FurTable {
       "PINK TROLL", "ORIGINAL", "ZEBRA", "TIGER",    "LEOPARD"};
 
   static bool IsIndex(int index) { return index >= 0 && index < kCount; }
-  // The preference that holds 1 once fur `index` is unlocked: "Fur3Unlocked" for fur 3.
-  static std::string UnlockKey(int index) { return "Fur" + std::to_string(index) + "Unlocked"; }
 };
 
 }  // namespace purrwagon

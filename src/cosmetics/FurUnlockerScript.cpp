@@ -2,6 +2,9 @@
 
 #include "cosmetics/FurTable.hpp"
 #include "game/Config.hpp"
+#include "game/Messages.hpp"
+#include "game/ObjectNames.hpp"
+#include "game/PrefKeys.hpp"
 #include "platform/core/World.hpp"
 #include "services/RewardedResult.hpp"
 
@@ -10,7 +13,8 @@ namespace purrwagon {
 void FurUnlockerScript::OnStart() {
   gameId = GameConfig::kAdsGameId;
   if (auto* ads = World().Ads()) ads->Initialize(gameId, testMode);
-  if (auto* selector = World().Find("FurSelector")) FSS = selector->Get<FurSelectorScript>();
+  if (auto* selector = World().Find(objectname::kFurSelector))
+    FSS = selector->Get<FurSelectorScript>();
 }
 
 void FurUnlockerScript::ShowRewardedVideo() {
@@ -27,13 +31,13 @@ void FurUnlockerScript::HandleShowResult(pw::AdResult result) {
 
 // The fur selected when the video ends is the one unlocked.
 void FurUnlockerScript::UnlockSelectedFur() {
-  World().Prefs().SetInt(FurTable::UnlockKey(FSS->SelectedFur), 1);
+  World().Prefs().SetInt(prefkey::FurUnlocked(FSS->SelectedFur), 1);
   FSS->SelectedFurUnlocked = true;
 }
 
 void FurUnlockerScript::OfferLastUnlockedFur() {
   if (FSS) FSS->SelectLastUnlockedFur();
-  Object().Send("VideoUnavailable");
+  Object().Send(message::kVideoUnavailable);
 }
 
 }  // namespace purrwagon

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cosmetics/FurSelectorScript.hpp"
+#include "game/Messages.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/services/AdsClient.hpp"
 
@@ -22,7 +23,7 @@ class FurUnlockerScript final : public pw::Component {
   FurSelectorScript* FSS = nullptr;  // the selector on "FurSelector", found by the start hook
 
   FurUnlockerScript() {
-    Expose("ShowRewardedVideo", [this] { ShowRewardedVideo(); });
+    Expose(message::kShowRewardedVideo, [this] { ShowRewardedVideo(); });
   }
   // Initialises the advertising client (again on every visit) and finds the fur selector.
   void OnStart() override;

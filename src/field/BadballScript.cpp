@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/GameState.hpp"
+#include "game/Tags.hpp"
 #include "platform/core/World.hpp"
 
 namespace purrwagon {
@@ -15,9 +16,9 @@ const BadballTargets& BadballTargets::Of(const pw::World& world) {
   world_ = &world;
   frame_ = frame;
   std::vector<Candidate> list;
-  for (const char* tag : {"Player", "Goodball"})
+  for (const char* wanted : {tag::kPlayer, tag::kGoodball})
     for (const auto& o : world.Objects())
-      if (o->Tag() == tag && o->Live()) list.push_back({o.get(), o->GetTransform().Position()});
+      if (o->Tag() == wanted && o->Live()) list.push_back({o.get(), o->GetTransform().Position()});
   Set(std::move(list));
   return *this;
 }

@@ -1,13 +1,15 @@
 #include "field/LoadBadballs.hpp"
 
 #include "game/GameState.hpp"
+#include "game/Messages.hpp"
+#include "game/TemplateNames.hpp"
 #include "hud/GUI_Info.hpp"
 #include "platform/core/World.hpp"
 
 namespace purrwagon {
 
 LoadBadballs::LoadBadballs() {
-  Expose("LoadBadballsFunction", [this] { LoadBadballsFunction(); });
+  Expose(message::kLoadBadballsFunction, [this] { LoadBadballsFunction(); });
 }
 
 pw::Sequence LoadBadballs::StartRoutine() {
@@ -22,7 +24,7 @@ pw::Sequence LoadBadballs::StartRoutine() {
 void LoadBadballs::LoadBadballsFunction() {
   pw::Random& random = World().Random();
   for (int32_t i = 0; i < Badballs; ++i) {
-    pw::SceneObject& ball = World().Instantiate("Badball");
+    pw::SceneObject& ball = World().Instantiate(templates::kBadball);
     const int x = random.Range(kXMin, kXEnd);
     const int z = random.Range(kZMin, kZEnd);
     ball.GetTransform().SetPosition({static_cast<float>(x), kDropHeight, static_cast<float>(z)});

@@ -1,6 +1,8 @@
 #include "field/LoadGoodballs.hpp"
 
 #include "game/GameState.hpp"
+#include "game/Messages.hpp"
+#include "game/TemplateNames.hpp"
 #include "hud/GUI_Info.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
@@ -9,7 +11,7 @@
 namespace purrwagon {
 
 LoadGoodballs::LoadGoodballs() {
-  Expose("LoadGoodballsFunction", [this] { LoadGoodballsFunction(); });
+  Expose(message::kLoadGoodballsFunction, [this] { LoadGoodballsFunction(); });
 }
 
 pw::Sequence LoadGoodballs::StartRoutine() {
@@ -21,15 +23,15 @@ pw::Sequence LoadGoodballs::StartRoutine() {
   // The engine's repeating call first fires on the frame after it is set up, and the first wave
   // belongs to this frame (with the countdown and the bad balls): so it is called here by its
   // name, and the repeat, one period on, keeps the 30-second beat from this wave.
-  Call("LoadGoodballsFunction");
-  Repeat("LoadGoodballsFunction", kWavePeriod, kWavePeriod);
+  Call(message::kLoadGoodballsFunction);
+  Repeat(message::kLoadGoodballsFunction, kWavePeriod, kWavePeriod);
 }
 
 void LoadGoodballs::LoadGoodballsFunction() {
   if (CountdownState::GameOver) return;
   pw::Random& random = World().Random();
   for (int32_t i = 0; i < Goodballs; ++i) {
-    pw::SceneObject& ball = World().Instantiate("Goodball");
+    pw::SceneObject& ball = World().Instantiate(templates::kGoodball);
     const int x = random.Range(kFieldMin, kFieldEnd);
     const int z = random.Range(kFieldMin, kFieldEnd);
     ball.GetTransform().SetPosition({static_cast<float>(x), kDropHeight, static_cast<float>(z)});

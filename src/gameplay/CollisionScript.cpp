@@ -2,6 +2,9 @@
 
 #include "field/LoadBadballs.hpp"
 #include "game/GameState.hpp"
+#include "game/Messages.hpp"
+#include "game/Tags.hpp"
+#include "game/TemplateNames.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "platform/audio/SoundSource.hpp"
@@ -14,7 +17,7 @@
 namespace purrwagon {
 
 CollisionScript::CollisionScript() {
-  Expose("ExitLoopFunction", [this] { ExitLoopFunction(); });
+  Expose(message::kExitLoopFunction, [this] { ExitLoopFunction(); });
 }
 
 void CollisionScript::OnStart() {
@@ -36,11 +39,11 @@ void CollisionScript::Touch(pw::SceneObject& other) {
   if (GUI_Countdown::GameOver) return;
   // One tag per object, so at most one rule applies; a destroyed ball keeps its tag until the
   // end of the frame.
-  const std::string& tag = other.Tag();
-  if (tag == "Goodball") CatchGoodball(other);
-  if (tag == "Badball") HitByBadball(other);
-  if (tag == "Loop") EnterLoop();
-  if (tag == "Terrain") ExitLoopFunction();
+  const std::string& otherTag = other.Tag();
+  if (otherTag == tag::kGoodball) CatchGoodball(other);
+  if (otherTag == tag::kBadball) HitByBadball(other);
+  if (otherTag == tag::kLoop) EnterLoop();
+  if (otherTag == tag::kTerrain) ExitLoopFunction();
 }
 
 void CollisionScript::CatchGoodball(pw::SceneObject& ball) {
@@ -49,15 +52,15 @@ void CollisionScript::CatchGoodball(pw::SceneObject& ball) {
   CollisionGoodballSound->Play();
   StartSequence(shaketail());
   World().Destroy(ball);
-  World().Instantiate("GUI_IncreaseTime");
-  World().Instantiate("GUI_IncreaseScore");
+  World().Instantiate(templates::kIncreaseTime);
+  World().Instantiate(templates::kIncreaseScore);
 }
 
 void CollisionScript::HitByBadball(pw::SceneObject& ball) {
   GUI_Countdown::timeLeft -= kSecondsPerBadball;
   CollisionBadballSound->Play();
   World().Destroy(ball);
-  World().Instantiate("GUI_DecreaseTime");
+  World().Instantiate(templates::kDecreaseTime);
   BadballsDestroyed += 1;
   if (BadballsDestroyed >= kBadballsPerWave) {
     LB->LoadBadballsFunction();
@@ -82,7 +85,7 @@ void CollisionScript::ExitLoopFunction() {
 }
 
 void CollisionScript::OnContactStay(const pw::Contact& contact) {
-  if (contact.other.Tag() != "Loop") return;
+  if (contact.other.Tag() != tag::kLoop) return;
   rb->AddForce(GetTransform().Forward() * kLoopPush, pw::ForceMode::Force);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/Messages.hpp"
+#include "game/PrefKeys.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
 #include "hud/OutlineGUI2.hpp"
@@ -51,16 +53,16 @@ pw::Sequence GUI_Countdown::GameOverFunction() {
   CanvasButtonsLeftHanded->SetActive(false);
   CanvasButtonsRightHanded->SetActive(false);
   ShowTimeUpGUI = true;
-  GUI_Score::BestScore = World().Prefs().GetInt("BestScore");
+  GUI_Score::BestScore = World().Prefs().GetInt(prefkey::kBestScore);
   if (GUI_Score::Score > GUI_Score::BestScore) {
-    World().Prefs().SetInt("BestScore", GUI_Score::Score);
+    World().Prefs().SetInt(prefkey::kBestScore, GUI_Score::Score);
     GUI_Score::BestScore = GUI_Score::Score;
   }
   SubmitScores();
   co_await pw::Wait(kTimeUpSeconds);
   ShowTimeUpGUI = false;
   ShowGameOverGUI = true;
-  Object().Send("ShowAd");
+  Object().Send(message::kShowAd);
 }
 
 void GUI_Countdown::SubmitScores() {

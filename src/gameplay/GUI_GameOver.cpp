@@ -1,5 +1,6 @@
 #include "gameplay/GUI_GameOver.hpp"
 
+#include "game/Messages.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "hud/GUI_Info.hpp"
 #include "hud/InputPrompts.hpp"
@@ -60,7 +61,7 @@ void GUI_GameOver::OnTap(pw::Vec2 t, float w, float band) {
     return;
   }
   if (t.y > band) PlayAgain();
-  if (t.y < band && middle) Object().Send("ShowRewardedVideo");
+  if (t.y < band && middle) Object().Send(message::kShowRewardedVideo);
 }
 
 // [SECTION] drawing

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "game/Messages.hpp"
 #include "hud/HudCommon.hpp"
 #include "platform/core/Component.hpp"
 
@@ -44,8 +45,8 @@ class GUI_GameOver final : public pw::Component, public HudCommon {
   bool StartedWatchAdStringLoop = false;
 
   GUI_GameOver() {
-    Expose("PlayAgain", [this] { PlayAgain(); });
-    Expose("RewardThePlayer", [this] { RewardThePlayer(); });
+    Expose(message::kPlayAgain, [this] { PlayAgain(); });
+    Expose(message::kRewardThePlayer, [this] { RewardThePlayer(); });
   }
   void OnStart() override;
   void OnFrame() override;

@@ -1,5 +1,6 @@
 #include "gameplay/LoopExitCube.hpp"
 
+#include "game/Tags.hpp"
 #include "gameplay/CollisionScript.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/physics/Collider.hpp"
@@ -19,7 +20,7 @@ void LoopExitCube::OnTriggerExit(pw::Collider& other) {
 }
 
 void LoopExitCube::Leave(pw::Collider& other) {
-  if (other.Object().Tag() == "Player") CS->ExitLoopFunction();
+  if (other.Object().Tag() == tag::kPlayer) CS->ExitLoopFunction();
 }
 
 }  // namespace purrwagon

@@ -1,5 +1,8 @@
 #include "gameplay/SpecialballScript.hpp"
 
+#include "game/ObjectNames.hpp"
+#include "game/Tags.hpp"
+#include "game/TemplateNames.hpp"
 #include "gameplay/CollisionScript.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Score.hpp"
@@ -10,18 +13,18 @@
 namespace purrwagon {
 
 void SpecialballScript::OnStart() {
-  CollisionGoodballSound = World().Find("CollisionGoodball")->Get<pw::SoundSource>();
-  purrwagon_root = World().Find("purrwagon_root");
+  CollisionGoodballSound = World().Find(objectname::kCatchSound)->Get<pw::SoundSource>();
+  purrwagon_root = World().Find(objectname::kCar);
   CS = purrwagon_root->Get<CollisionScript>();
 }
 
 void SpecialballScript::OnTriggerEnter(pw::Collider& other) {
-  if (other.Object().Tag() != "Player") return;
+  if (other.Object().Tag() != tag::kPlayer) return;
   GUI_Score::Score += kPoints;
   GUI_Countdown::timeLeft += kSeconds;
   CollisionGoodballSound->Play();
-  World().Instantiate("GUI_IncreaseTimeSpecial");
-  World().Instantiate("GUI_IncreaseScoreSpecial");
+  World().Instantiate(templates::kIncreaseTimeSpecial);
+  World().Instantiate(templates::kIncreaseScoreSpecial);
   World().Destroy(Object());
 }
 

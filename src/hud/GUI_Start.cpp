@@ -1,5 +1,8 @@
 #include "hud/GUI_Start.hpp"
 
+#include "game/Messages.hpp"
+#include "game/ObjectNames.hpp"
+#include "game/PrefKeys.hpp"
 #include "hud/GUI_Info.hpp"
 #include "hud/InputPrompts.hpp"
 #include "hud/OutlineGUI2.hpp"
@@ -12,10 +15,10 @@ namespace purrwagon {
 void GUI_Start::OnStart() {
   SetUpStyles(World().ScreenHeight());
   MyStyleCenterTst = &MySkin->GetStyle("MyStyleCenterTst");
-  LeftHanded = World().Prefs().GetInt("LeftHanded");
+  LeftHanded = World().Prefs().GetInt(prefkey::kLeftHanded);
   if (LeftHanded == 1) LeftHandedTexture = LeftHanded1Texture;
   if (LeftHanded == 0) LeftHandedTexture = LeftHanded0Texture;
-  if (pw::SceneObject* selector = World().Find("FurSelector"))
+  if (pw::SceneObject* selector = World().Find(objectname::kFurSelector))
     FSS = selector->Get<FurSelectorScript>();
 }
 
@@ -51,18 +54,18 @@ void GUI_Start::StartGame() {
     GUI_Info::ShowInfo = true;
     World().LoadScene(kPlayScene);
   }
-  if (!FurUsable()) Object().Send("ShowRewardedVideo");
+  if (!FurUsable()) Object().Send(message::kShowRewardedVideo);
 }
 
 void GUI_Start::SwitchHandedness() {
   pw::Prefs& prefs = World().Prefs();
-  LeftHanded = prefs.GetInt("LeftHanded");
+  LeftHanded = prefs.GetInt(prefkey::kLeftHanded);
   // One click switches once: both tests look at the value read, which LeftHanded keeps.
   if (LeftHanded == 0) {
-    prefs.SetInt("LeftHanded", 1);
+    prefs.SetInt(prefkey::kLeftHanded, 1);
     LeftHandedTexture = LeftHanded1Texture;
   } else if (LeftHanded == 1) {
-    prefs.SetInt("LeftHanded", 0);
+    prefs.SetInt(prefkey::kLeftHanded, 0);
     LeftHandedTexture = LeftHanded0Texture;
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cosmetics/FurSelectorScript.hpp"
+#include "game/Messages.hpp"
 #include "hud/HudCommon.hpp"
 #include "platform/core/Component.hpp"
 
@@ -41,7 +42,7 @@ class GUI_Start final : public pw::Component, public HudCommon {
   pw::Rect SelectFurButtonTextureGuiPosition, SelectFurButtonGuiPosition;
 
   GUI_Start() {
-    Expose("VideoUnavailable", [this] { VideoUnavailable(); });
+    Expose(message::kVideoUnavailable, [this] { VideoUnavailable(); });
   }
   void OnStart() override;
   void OnFrame() override;

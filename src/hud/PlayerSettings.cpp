@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/PrefKeys.hpp"
 #include "platform/core/World.hpp"
 
 namespace purrwagon {
 
 const char* PlayerSettings::Key(pw::AudioBus bus) {
-  return bus == pw::AudioBus::Music ? kMusicVolumeKey : kSoundVolumeKey;
+  return bus == pw::AudioBus::Music ? prefkey::kMusicVolume : prefkey::kSoundVolume;
 }
 
 int PlayerSettings::Snap(int percent) {
@@ -28,7 +29,7 @@ void PlayerSettings::ChangeVolume(pw::World& world, pw::AudioBus bus, int steps)
 }
 
 void PlayerSettings::SetFullscreen(pw::World& world, bool on) {
-  world.Prefs().SetInt(kFullscreenKey, on ? 1 : 0);
+  world.Prefs().SetInt(prefkey::kFullscreen, on ? 1 : 0);
   world.RequestFullscreen(on);
 }
 
@@ -38,7 +39,7 @@ void PlayerSettings::Apply(pw::World& world) {
     world.SetVolume(bus, static_cast<float>(percent) / static_cast<float>(kMaxVolume));
   }
   // A window stays as the command line opened it unless the player chose fullscreen.
-  if (world.Prefs().GetInt(kFullscreenKey) == 1) world.RequestFullscreen(true);
+  if (world.Prefs().GetInt(prefkey::kFullscreen) == 1) world.RequestFullscreen(true);
 }
 
 }  // namespace purrwagon

@@ -12,9 +12,6 @@ class World;
 namespace purrwagon {
 
 struct PlayerSettings {
-  static constexpr const char* kMusicVolumeKey = "MusicVolume";
-  static constexpr const char* kSoundVolumeKey = "SoundVolume";
-  static constexpr const char* kFullscreenKey = "Fullscreen";  // 1: fullscreen
   static constexpr int kVolumeStep = 10;
   static constexpr int kMaxVolume = 100;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/ObjectNames.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilders.hpp"
@@ -102,8 +103,9 @@ pw::SceneObject& BuildCarModel(pw::World& world, pw::SceneObject* parent) {
   pw::SceneObject& root = world.CreateObject(CarModel::kRootName, parent);
   auto fur = pw::Material::Make(pw::Color::White(), pw::textures::FurName(0));
 
-  Part(world, "body", root, kBodyCentre, pw::meshes::RoundedBox(kBodySize, kBodyRounding, 4), fur);
-  pw::SceneObject& face = Part(world, "Symmetry", root, kHeadCentre, Head(), fur);
+  Part(world, objectname::kBody, root, kBodyCentre,
+       pw::meshes::RoundedBox(kBodySize, kBodyRounding, 4), fur);
+  pw::SceneObject& face = Part(world, objectname::kFace, root, kHeadCentre, Head(), fur);
   auto eyes = pw::Material::Make(kEyeColor);
   eyes->specular = 0.9f;
   Part(world, "Eye_L", face, kEye, pw::meshes::Sphere(kEyeRadius, 12, 8), eyes);
@@ -111,7 +113,7 @@ pw::SceneObject& BuildCarModel(pw::World& world, pw::SceneObject* parent) {
        eyes);
   Part(world, "Nose", face, kNose, pw::meshes::Sphere(kNoseRadius, 12, 8),
        pw::Material::Make(kNoseColor));
-  Part(world, "Joint", root, kTailBase, Tail(), fur);
+  Part(world, objectname::kTail, root, kTailBase, Tail(), fur);
 
   auto wheelMesh = std::make_shared<pw::Mesh>(Wheel());
   auto wheelMaterial = pw::Material::FromShader("VertexColor");

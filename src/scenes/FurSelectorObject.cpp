@@ -1,13 +1,14 @@
 #include "scenes/FurSelectorObject.hpp"
 
 #include "cosmetics/FurTable.hpp"
+#include "game/ObjectNames.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/ProceduralTextures.hpp"
 
 namespace purrwagon {
 
 FurSelectorScript& BuildFurSelector(pw::World& world) {
-  auto& selector = world.CreateObject("FurSelector").Add<FurSelectorScript>();
+  auto& selector = world.CreateObject(objectname::kFurSelector).Add<FurSelectorScript>();
   selector.AllFursUnlocked = false;
   for (int i = 0; i < FurTable::kCount; ++i) {
     auto material = pw::Material::Make(pw::Color::White(), pw::textures::FurName(i));

@@ -1,6 +1,7 @@
 // M swaps the two music tracks while a game is running.
 #pragma once
 
+#include "game/Messages.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/Component.hpp"
 
@@ -12,7 +13,7 @@ class MusicSwitch final : public pw::Component {
   pw::SoundSource* _AudioSource2 = nullptr;
 
   MusicSwitch() {
-    Expose("SwitchMusicFunction", [this] { SwitchMusicFunction(); });
+    Expose(message::kSwitchMusicFunction, [this] { SwitchMusicFunction(); });
   }
   void OnFrame() override;
   void SwitchMusicFunction();

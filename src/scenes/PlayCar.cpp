@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include "game/Messages.hpp"
+#include "game/ObjectNames.hpp"
+#include "game/Tags.hpp"
+#include "game/TemplateNames.hpp"
 #include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
@@ -152,33 +156,33 @@ constexpr ButtonDef kLeftHandedButtons[] = {
     {"Left",
      {0.02f, kRow, 0.11f, kSize},
      "arrow_left",
-     "ButtonLeftPointerDown",
-     "ButtonLeftPointerUp",
+     message::kButtonLeftPointerDown,
+     message::kButtonLeftPointerUp,
      nullptr},
     {"Right",
      {0.15f, kRow, 0.11f, kSize},
      "arrow_right",
-     "ButtonRightPointerDown",
-     "ButtonRightPointerUp",
+     message::kButtonRightPointerDown,
+     message::kButtonRightPointerUp,
      nullptr},
     {"Forward",
      {0.87f, kRow - 0.24f, 0.11f, kSize},
      "arrow_up",
-     "ButtonForwardPointerDown",
-     "ButtonForwardPointerUp",
+     message::kButtonForwardPointerDown,
+     message::kButtonForwardPointerUp,
      nullptr},
     {"Backward",
      {0.87f, kRow, 0.11f, kSize},
      "arrow_down",
-     "ButtonBackwardPointerDown",
-     "ButtonBackwardPointerUp",
+     message::kButtonBackwardPointerDown,
+     message::kButtonBackwardPointerUp,
      nullptr},
     {"Camera",
      {0.46f, 0.82f, 0.08f, 0.14f},
      "camera",
      nullptr,
      nullptr,
-     "ButtonCameraPointerClick"},
+     message::kButtonCameraPointerClick},
 };
 
 pw::Rect Mirrored(pw::Rect r) {
@@ -246,8 +250,8 @@ std::vector<pw::PhysicsWheel*> BuildWheels(pw::World& world, pw::SceneObject& ca
 }
 
 pw::SceneObject& BuildBody(pw::World& world) {
-  pw::SceneObject& car = world.CreateObject("purrwagon_root");
-  car.SetTag("Player");
+  pw::SceneObject& car = world.CreateObject(objectname::kCar);
+  car.SetTag(tag::kPlayer);
   car.GetTransform().SetPosition(kStart);
   car.Add<pw::RigidBody>(
       pw::RigidBody::Def{.mass = kMass,
@@ -332,7 +336,7 @@ void BuildRescue(pw::World& world, pw::SceneObject& car) {
   sound.clipLength = pw::ClipDuration("whoosh");
   sound.volume = kRescueSoundVolume;
   rescue.RescueSound = &sound;
-  rescue.SparkleTemplate = "RescueSparkle";
+  rescue.SparkleTemplate = templates::kRescueSparkle;
 }
 
 }  // namespace

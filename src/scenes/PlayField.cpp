@@ -12,6 +12,7 @@
 #include "field/LoopGate.hpp"
 #include "field/Sparkle.hpp"
 #include "field/TrackMesh.hpp"
+#include "game/Tags.hpp"
 #include "gameplay/CollisionScript.hpp"
 #include "gameplay/LoopExitCube.hpp"
 #include "gameplay/SpecialballScript.hpp"
@@ -138,7 +139,7 @@ pw::Color TerrainColor(float x, float z, float y) {
 
 void BuildTerrain(pw::World& world) {
   pw::SceneObject& terrain = world.CreateObject("Terrain");
-  terrain.SetTag("Terrain");
+  terrain.SetTag(tag::kTerrain);
   auto mesh = std::make_shared<pw::Mesh>(pw::meshes::Heightfield(
       kTerrainCells, kTerrainCells, kTerrainCell, TerrainHeight, TerrainColor, kGrassTiles));
   auto material = pw::Material::Make(pw::Color::White(), "grass");
@@ -250,7 +251,7 @@ void BuildFloodlights(pw::World& world) {
     pw::SceneObject& lamp = world.CreateObject("Floodlight");
     lamp.GetTransform().SetPosition({at.x, TerrainHeight(at.x, at.z), at.z});
     pw::SceneObject& post = world.CreateObject("Pole", &lamp);
-    post.SetTag("Obstacle");
+    post.SetTag(tag::kObstacle);
     post.GetTransform().SetLocalPosition({0, kPoleHeight * 0.5f, 0});
     post.Add<pw::MeshRenderer>(pole, poleLook);
     post.Add<pw::BoxCollider>(
@@ -296,7 +297,7 @@ std::vector<field::TrackFrame> RingFrames(float from, float to) {
 pw::SceneObject& BuildLoopLooks(pw::World& world, const char* name, float from, float to,
                                 const LoopLooks& looks) {
   pw::SceneObject& piece = world.CreateObject(name);
-  piece.SetTag("Loop");
+  piece.SetTag(tag::kLoop);
   piece.Add<pw::MeshRenderer>(
       std::make_shared<pw::Mesh>(field::TrackMesh(RingFrames(from, to), looks.profile)),
       looks.material);
@@ -307,7 +308,7 @@ pw::SceneObject& BuildLoopLooks(pw::World& world, const char* name, float from, 
 pw::SceneObject& BuildLoopCollider(pw::World& world, const char* name, float from, float to,
                                    const LoopLooks& looks) {
   pw::SceneObject& ring = world.CreateObject(name);
-  ring.SetTag("Loop");
+  ring.SetTag(tag::kLoop);
   ring.Add<pw::MeshCollider>(field::TrackCollider(RingFrames(from, to), looks.profile));
   return ring;
 }
@@ -336,7 +337,7 @@ pw::SceneObject& BuildWall(pw::World& world, const char* name, pw::Vec3 centre, 
                            const std::shared_ptr<pw::Material>& look,
                            pw::SceneObject* parent = nullptr) {
   pw::SceneObject& wall = world.CreateObject(name, parent);
-  wall.SetTag("Obstacle");  // for the autopilot, which steers round them
+  wall.SetTag(tag::kObstacle);  // for the autopilot, which steers round them
   wall.GetTransform().SetPosition(centre);
   wall.Add<pw::BoxCollider>(pw::BoxCollider::Def{.size = size});
   wall.Add<pw::MeshRenderer>(std::make_shared<pw::Mesh>(pw::meshes::RoundedBox(size, 0.08f)), look);

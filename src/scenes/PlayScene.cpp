@@ -1,4 +1,5 @@
 #include "scenes/PlayScene.hpp"
+#include "game/ObjectNames.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Life.hpp"
 #include "gameplay/GUI_Score.hpp"
@@ -25,7 +26,7 @@ constexpr SoundDef kMeow{"MeowSound", "meow", false, 1.0f};
 constexpr SoundDef kMusic1{"Music1", "music_drive", true, 0.55f, pw::AudioBus::Music};
 constexpr SoundDef kMusic2{"Music2", "music_loop", true, 0.55f, pw::AudioBus::Music};
 constexpr SoundDef kGameOver{"GameOverSound", "gameover", false, 0.9f};
-constexpr SoundDef kCatch{"CollisionGoodball", "catch", false, 0.9f};
+constexpr SoundDef kCatch{objectname::kCatchSound, "catch", false, 0.9f};
 
 pw::SoundSource& MakeSound(pw::World& world, const SoundDef& d) {
   auto& s = world.CreateObject(d.object).Add<pw::SoundSource>();

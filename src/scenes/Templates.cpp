@@ -3,6 +3,8 @@
 
 #include "field/BadballScript.hpp"
 #include "field/GoodballScript.hpp"
+#include "game/Tags.hpp"
+#include "game/TemplateNames.hpp"
 #include "hud/GUI_DecreaseTime.hpp"
 #include "hud/GUI_IncreaseScore.hpp"
 #include "hud/GUI_IncreaseScoreSpecial.hpp"
@@ -57,8 +59,8 @@ std::shared_ptr<pw::Material> BallMaterial(pw::Color color, float glow) {
 void RegisterBalls(pw::World& world) {
   auto good = std::make_shared<pw::Mesh>(pw::meshes::Sphere(kGoodballRadius, true));
   auto goodLook = BallMaterial(pw::Color::Yellow(), kGoodballGlow);
-  world.RegisterTemplate("Goodball", [good, goodLook](pw::SceneObject& o) {
-    o.SetTag("Goodball");
+  world.RegisterTemplate(templates::kGoodball, [good, goodLook](pw::SceneObject& o) {
+    o.SetTag(tag::kGoodball);
     o.SetLayer(kGoodballLayer);
     o.Add<pw::RigidBody>(kGoodballBody);
     o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kGoodballRadius});
@@ -68,8 +70,8 @@ void RegisterBalls(pw::World& world) {
   auto bad = std::make_shared<pw::Mesh>(pw::meshes::Sphere(kBadballRadius, true));
   auto badLook = BallMaterial(pw::Color::Red(), kBadballGlow);
   auto targets = std::make_shared<BadballTargets>();  // one search per frame for all of them
-  world.RegisterTemplate("Badball", [bad, badLook, targets](pw::SceneObject& o) {
-    o.SetTag("Badball");
+  world.RegisterTemplate(templates::kBadball, [bad, badLook, targets](pw::SceneObject& o) {
+    o.SetTag(tag::kBadball);
     o.SetLayer(kBadballLayer);
     o.Add<pw::SphereCollider>(pw::SphereCollider::Def{.radius = kBadballRadius, .isTrigger = true});
     AddBallLooks(o, bad, badLook);
@@ -90,7 +92,7 @@ void RegisterRescueSparkle(pw::World& world) {
   std::shared_ptr<pw::Material> looks[2] = {pw::Material::Make(kRescueGold),
                                             pw::Material::Make(kRescuePink)};
   for (auto& m : looks) m->unlit = true;
-  world.RegisterTemplate("RescueSparkle", [&world, star, looks](pw::SceneObject& o) {
+  world.RegisterTemplate(templates::kRescueSparkle, [&world, star, looks](pw::SceneObject& o) {
     for (int i = 0; i < kRescueGlints; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kRescueGlints;
       pw::SceneObject& g = world.CreateObject("Glint", &o);
@@ -105,11 +107,11 @@ void RegisterRescueSparkle(pw::World& world) {
 }  // namespace
 
 void RegisterTemplates(pw::World& world) {
-  RegisterLabel<GUI_IncreaseScore>(world, "GUI_IncreaseScore");
-  RegisterLabel<GUI_IncreaseScoreSpecial>(world, "GUI_IncreaseScoreSpecial");
-  RegisterLabel<GUI_IncreaseTime>(world, "GUI_IncreaseTime");
-  RegisterLabel<GUI_IncreaseTimeSpecial>(world, "GUI_IncreaseTimeSpecial");
-  RegisterLabel<GUI_DecreaseTime>(world, "GUI_DecreaseTime");
+  RegisterLabel<GUI_IncreaseScore>(world, templates::kIncreaseScore);
+  RegisterLabel<GUI_IncreaseScoreSpecial>(world, templates::kIncreaseScoreSpecial);
+  RegisterLabel<GUI_IncreaseTime>(world, templates::kIncreaseTime);
+  RegisterLabel<GUI_IncreaseTimeSpecial>(world, templates::kIncreaseTimeSpecial);
+  RegisterLabel<GUI_DecreaseTime>(world, templates::kDecreaseTime);
   RegisterBalls(world);
   RegisterRescueSparkle(world);
 }

@@ -1,6 +1,7 @@
 #include "cosmetics/FurUnlockerScript.hpp"
 #include "cosmetics/TurnTable.hpp"
 #include "game/Config.hpp"
+#include "game/ObjectNames.hpp"
 #include "hud/GUI_Start.hpp"
 #include "hud/GradientBackground.hpp"
 #include "hud/VersionNumberScript.hpp"
@@ -66,7 +67,7 @@ void BuildShowcase(pw::World& world) {
 
 void BuildTitleScene(pw::World& world) {
   // Normally kept from the bootstrap scene; a title scene loaded on its own makes its own.
-  if (!world.Find("FurSelector")) BuildFurSelector(world);
+  if (!world.Find(objectname::kFurSelector)) BuildFurSelector(world);
   BuildTitleScreen(world);
   BuildShowcase(world);
   if (world.Settings().demo) world.CreateObject("Autopilot").Add<AutopilotStarter>();

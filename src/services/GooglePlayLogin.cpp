@@ -2,13 +2,14 @@
 
 #include <charconv>
 
+#include "game/PrefKeys.hpp"
 #include "platform/core/World.hpp"
 #include "services/GPGSIds.hpp"
 
 namespace purrwagon {
 
 void GooglePlayLogin::OnCreate() {
-  BestScore = World().Prefs().GetInt("BestScore");
+  BestScore = World().Prefs().GetInt(prefkey::kBestScore);
   pw::GamesService* games = World().Games();
   if (!games) return;  // no service: the sign-in simply fails
   games->Activate();
@@ -46,9 +47,9 @@ void GooglePlayLogin::OnScoresLoaded(const pw::LeaderboardScores& scores) {
   if (!scores.hasPlayerEntry) return;
   // A game may have stored a new best since the sign-in started: compare with the store as it
   // is now, so a late result never lowers the device's best.
-  BestScore = World().Prefs().GetInt("BestScore");
+  BestScore = World().Prefs().GetInt(prefkey::kBestScore);
   std::optional<int> value = ParseScore(own.formattedValue);
-  if (value && *value > BestScore) World().Prefs().SetInt("BestScore", *value);
+  if (value && *value > BestScore) World().Prefs().SetInt(prefkey::kBestScore, *value);
 }
 
 std::optional<int> GooglePlayLogin::ParseScore(const std::string& formatted) {

@@ -1,5 +1,6 @@
 #include "services/RewardedVideoScript.hpp"
 
+#include "game/Messages.hpp"
 #include "platform/core/World.hpp"
 #include "services/RewardedResult.hpp"
 
@@ -11,7 +12,7 @@ void RewardedVideoScript::ShowRewardedVideo() {
 }
 
 void RewardedVideoScript::HandleShowResult(pw::AdResult result) {
-  if (RewardedResult::Log(World().Log(), result)) Object().Send("RewardThePlayer");
+  if (RewardedResult::Log(World().Log(), result)) Object().Send(message::kRewardThePlayer);
 }
 
 }  // namespace purrwagon

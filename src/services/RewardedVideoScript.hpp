@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "game/Messages.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/services/AdsClient.hpp"
 
@@ -14,7 +15,7 @@ class RewardedVideoScript final : public pw::Component {
   static constexpr const char* kPlacement = "rewardedVideoAndroid";
 
   RewardedVideoScript() {
-    Expose("ShowRewardedVideo", [this] { ShowRewardedVideo(); });
+    Expose(message::kShowRewardedVideo, [this] { ShowRewardedVideo(); });
   }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "game/Messages.hpp"
 #include "platform/core/Component.hpp"
 
 namespace purrwagon {
@@ -27,7 +28,7 @@ class ShowAds final : public pw::Component {
                                                             {"GameOver12Android", 12}}};
 
   ShowAds() {
-    Expose("ShowAd", [this] { ShowAd(); });
+    Expose(message::kShowAd, [this] { ShowAd(); });
   }
   void OnStart() override { ++loadCount; }
   // Requests this game's interstitials, in table order, each after its own readiness question.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/GameState.hpp"
+#include "game/Tags.hpp"
 #include "gameplay/SpecialballScript.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/ButtonCanvas.hpp"
@@ -176,8 +177,8 @@ Autopilot::Command Autopilot::Decide(const View& v, int keep) {
 void Autopilot::OnStart() {
   // The loop's pieces and the field's obstacles (posts, walls), as boxes on the ground, merged
   // where they overlap.
-  std::vector<pw::SceneObject*> solid = World().FindAllWithTag("Loop");
-  for (pw::SceneObject* o : World().FindAllWithTag("Obstacle")) solid.push_back(o);
+  std::vector<pw::SceneObject*> solid = World().FindAllWithTag(tag::kLoop);
+  for (pw::SceneObject* o : World().FindAllWithTag(tag::kObstacle)) solid.push_back(o);
   for (pw::SceneObject* o : solid) {
     auto* r = o->Get<pw::MeshRenderer>();
     if (!r || !r->mesh) continue;
@@ -242,8 +243,8 @@ Autopilot::View Autopilot::Look(std::vector<pw::SceneObject*>& prizeObjects) con
     v.prizes.push_back({o.GetTransform().Position(), value});
   };
   for (SpecialballScript* s : World().FindAll<SpecialballScript>()) add(s->Object(), kSpecialValue);
-  for (pw::SceneObject* b : World().FindAllWithTag("Goodball")) add(*b, 1);
-  for (pw::SceneObject* b : World().FindAllWithTag("Badball"))
+  for (pw::SceneObject* b : World().FindAllWithTag(tag::kGoodball)) add(*b, 1);
+  for (pw::SceneObject* b : World().FindAllWithTag(tag::kBadball))
     v.badBalls.push_back(b->GetTransform().Position());
   return v;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/Tags.hpp"
 #include "platform/core/World.hpp"
 #include "platform/physics/HeightfieldCollider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -10,7 +11,7 @@
 namespace purrwagon {
 
 void CameraClearance::OnStart() {
-  pw::SceneObject* ground = World().FindWithTag("Terrain");
+  pw::SceneObject* ground = World().FindWithTag(tag::kTerrain);
   terrain_ = ground ? ground->Get<pw::HeightfieldCollider>() : nullptr;
   reach_ = kFree;
 }

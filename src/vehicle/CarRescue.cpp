@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/Tags.hpp"
 #include "gameplay/CollisionScript.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
@@ -179,7 +180,7 @@ std::optional<float> CarRescue::GroundHeight(float x, float z) const {
   for (int i = 0; i < kMaxPassThrough; ++i) {
     if (!FirstStatic(*physics, from, {0, -1, 0}, from.y + tuning.probeTop, hit))
       return std::nullopt;
-    if (hit.object && hit.object->Tag() == "Terrain") return hit.point.y;
+    if (hit.object && hit.object->Tag() == tag::kTerrain) return hit.point.y;
     from = hit.point + pw::Vec3{0, -kPastHit, 0};
   }
   return std::nullopt;
@@ -191,7 +192,7 @@ std::optional<CarRescue::GroundHit> CarRescue::FirstSolidBelow(float x, float z)
   if (!physics ||
       !FirstStatic(*physics, {x, tuning.probeTop, z}, {0, -1, 0}, 2 * tuning.probeTop, hit))
     return std::nullopt;
-  return GroundHit{hit.point, hit.normal, hit.object && hit.object->Tag() == "Terrain"};
+  return GroundHit{hit.point, hit.normal, hit.object && hit.object->Tag() == tag::kTerrain};
 }
 
 bool CarRescue::WayIsOpen(pw::Vec3 from, pw::Vec3 dir) const {

@@ -1,6 +1,7 @@
 // R puts the car back at the reset point, upright, out of loop mode, and meows.
 #pragma once
 
+#include "game/Messages.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
 
@@ -22,7 +23,7 @@ class ResetPosition final : public pw::Component {
   pw::SoundSource* MeowSound = nullptr;       // played after every reset
 
   ResetPosition() {
-    Expose("ResetPositionFunction", [this] { ResetPositionFunction(); });
+    Expose(message::kResetPositionFunction, [this] { ResetPositionFunction(); });
   }
   void OnStart() override;
   void OnFrame() override;

@@ -1,20 +1,22 @@
 #include "vehicle/TouchControls.hpp"
 
+#include "game/Messages.hpp"
+#include "game/PrefKeys.hpp"
 #include "platform/core/World.hpp"
 #include "vehicle/DriftCamera.hpp"
 
 namespace purrwagon {
 
 TouchControls::TouchControls() {
-  Expose("ButtonLeftPointerDown", [this] { ButtonLeftPointerDown(); });
-  Expose("ButtonLeftPointerUp", [this] { ButtonLeftPointerUp(); });
-  Expose("ButtonRightPointerDown", [this] { ButtonRightPointerDown(); });
-  Expose("ButtonRightPointerUp", [this] { ButtonRightPointerUp(); });
-  Expose("ButtonForwardPointerDown", [this] { ButtonForwardPointerDown(); });
-  Expose("ButtonForwardPointerUp", [this] { ButtonForwardPointerUp(); });
-  Expose("ButtonBackwardPointerDown", [this] { ButtonBackwardPointerDown(); });
-  Expose("ButtonBackwardPointerUp", [this] { ButtonBackwardPointerUp(); });
-  Expose("ButtonCameraPointerClick", [this] { ButtonCameraPointerClick(); });
+  Expose(message::kButtonLeftPointerDown, [this] { ButtonLeftPointerDown(); });
+  Expose(message::kButtonLeftPointerUp, [this] { ButtonLeftPointerUp(); });
+  Expose(message::kButtonRightPointerDown, [this] { ButtonRightPointerDown(); });
+  Expose(message::kButtonRightPointerUp, [this] { ButtonRightPointerUp(); });
+  Expose(message::kButtonForwardPointerDown, [this] { ButtonForwardPointerDown(); });
+  Expose(message::kButtonForwardPointerUp, [this] { ButtonForwardPointerUp(); });
+  Expose(message::kButtonBackwardPointerDown, [this] { ButtonBackwardPointerDown(); });
+  Expose(message::kButtonBackwardPointerUp, [this] { ButtonBackwardPointerUp(); });
+  Expose(message::kButtonCameraPointerClick, [this] { ButtonCameraPointerClick(); });
 }
 
 void TouchControls::OnStart() {
@@ -26,7 +28,7 @@ void TouchControls::OnStart() {
     CanvasButtonsRightHanded->SetActive(false);
     return;
   }
-  LeftHanded = World().Prefs().GetInt("LeftHanded");
+  LeftHanded = World().Prefs().GetInt(prefkey::kLeftHanded);
   if (LeftHanded == 0) {
     CanvasButtonsLeftHanded->SetActive(true);
     CanvasButtonsRightHanded->SetActive(false);

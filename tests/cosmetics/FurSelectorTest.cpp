@@ -6,6 +6,7 @@
 #include "GameFixture.hpp"
 #include "cosmetics/FurSelectorScript.hpp"
 #include "cosmetics/FurTable.hpp"
+#include "game/PrefKeys.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ProceduralTextures.hpp"
 #include "scenes/CarModel.hpp"
@@ -43,8 +44,8 @@ TEST(FurTableTest, ElevenFursInTheirOrderWearingTheTexturesOfTheSameName) {
     EXPECT_STREQ(FurTable::kNames[static_cast<size_t>(i)], expected[i]);
     EXPECT_STREQ(pw::textures::FurName(i), expected[i]);
   }
-  EXPECT_EQ(FurTable::UnlockKey(3), "Fur3Unlocked");
-  EXPECT_EQ(FurTable::UnlockKey(10), "Fur10Unlocked");
+  EXPECT_EQ(prefkey::FurUnlocked(3), "Fur3Unlocked");
+  EXPECT_EQ(prefkey::FurUnlocked(10), "Fur10Unlocked");
 }
 
 TEST_F(FurSelectorTest, AFirstRunWearsBrownyAndMayPlay) {
@@ -189,7 +190,7 @@ class FurFallbackTest : public FurSelectorTest,
 
 TEST_P(FurFallbackTest, ALockedSelectionFallsBackToTheLastUnlockedFur) {
   const FallbackCase c = GetParam();
-  for (int fur : c.unlocked) Prefs().SetInt(FurTable::UnlockKey(fur), 1);
+  for (int fur : c.unlocked) Prefs().SetInt(prefkey::FurUnlocked(fur), 1);
   Prefs().SetInt("SelectedFur", c.selected);
   FurSelectorScript& s = Title();
   s.SelectLastUnlockedFur();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameFixture.hpp"
+#include "game/PrefKeys.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "hud/GUI_Info.hpp"
 #include "hud/GUI_Pause.hpp"
@@ -153,7 +154,7 @@ TEST_F(PauseScreenTest, TheMenuByKeys) {
   Press(pw::Key::Left);
   Frame();
   EXPECT_TRUE(Shows("MUSIC 90 %"));
-  EXPECT_EQ(World().Prefs().GetInt(PlayerSettings::kMusicVolumeKey), 90);
+  EXPECT_EQ(World().Prefs().GetInt(prefkey::kMusicVolume), 90);
   EXPECT_FLOAT_EQ(World().Volume(pw::AudioBus::Music), 0.9f);
   for (int i = 0; i < 3; ++i) Press(pw::Key::D);
   Frame();
@@ -167,7 +168,7 @@ TEST_F(PauseScreenTest, TheMenuByKeys) {
   Press(pw::Key::Left);
   Frame();
   EXPECT_TRUE(Shows("SOUND 90 %"));
-  EXPECT_EQ(World().Prefs().GetInt(PlayerSettings::kSoundVolumeKey), 90);
+  EXPECT_EQ(World().Prefs().GetInt(prefkey::kSoundVolume), 90);
 
   Press(pw::Key::Down);
   EXPECT_TRUE(Shows("FULLSCREEN: OFF"));
@@ -176,7 +177,7 @@ TEST_F(PauseScreenTest, TheMenuByKeys) {
   EXPECT_TRUE(Shows("FULLSCREEN: ON"));
   bool on = false;
   EXPECT_TRUE(World().TakeFullscreenRequest(&on) && on) << "asked of the window";
-  EXPECT_EQ(World().Prefs().GetInt(PlayerSettings::kFullscreenKey), 1);
+  EXPECT_EQ(World().Prefs().GetInt(prefkey::kFullscreen), 1);
   Press(pw::Key::Right);
   EXPECT_FALSE(World().Fullscreen());
 
