@@ -1,14 +1,17 @@
-// The class-wide game state that folders below its owner's read. Each struct is the state of one
+// The class-wide game state that folders below its owner read. Each struct is the state of one
 // component, which derives from it (so `GUI_Countdown::GameOver` and `CountdownState::GameOver`
-// are one variable) and alone declares its meaning and resets it in its start hook.
+// are one variable) and resets it in its start hook; the others read it, or change it only as
+// the rules say (a catch adds time).
 #pragma once
 
 namespace purrwagon {
 
 // Owned by GUI_Countdown: one game's countdown and its end.
 struct CountdownState {
+  static constexpr float kGameSeconds = 60.0f;  // on the clock at the start of a game
+
   static inline bool GameOver = false;
-  static inline float timeLeft = 60.0f;
+  static inline float timeLeft = kGameSeconds;
   static inline bool startedCounting = false;
   static inline bool ShowTimeUpGUI = false;
   static inline bool ShowGameOverGUI = false;

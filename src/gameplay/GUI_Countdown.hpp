@@ -13,7 +13,6 @@ namespace purrwagon {
 // Its game state (CountdownState) is reset only by the start hook of the next play scene.
 class GUI_Countdown : public pw::Component, public HudCommon, public CountdownState {
  public:
-  static constexpr float kGameSeconds = 60.0f;
   static constexpr float kTimeUpSeconds = 1.0f;
 
   // [SECTION] scene configuration
