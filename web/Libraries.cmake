@@ -23,6 +23,7 @@ pw_web_library(PkgConfig::BULLET LIBS BulletDynamics BulletCollision LinearMath
                INCLUDES ${PW_WEB_DEPS}/include/bullet)
 pw_web_library(PkgConfig::SDL2 LIBS SDL2 INCLUDES ${PW_WEB_DEPS}/include/SDL2)
 pw_web_library(stb LIBS stb INCLUDES ${PW_WEB_DEPS}/include)
+pw_web_library(CLI11::CLI11 INCLUDES ${PW_WEB_DEPS}/include)
 pw_web_library(OpenGL::GL INCLUDES ${PW_WEB_DEPS}/include OPTIONS -sMIN_WEBGL_VERSION=2
                -sMAX_WEBGL_VERSION=2)
 # No threads in the browser build, and no fontconfig: the fonts come in the data package.
@@ -32,3 +33,11 @@ add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED GLOBAL)
 # clang 14 with this libc++ finds the coroutine types in std::experimental only (see
 # platform/core/Coroutine.hpp) and says so at every coroutine.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# The command line's parser (CLI11) reports a bad flag with an exception, caught where it is
+# thrown: only that file is built with the browser's exception handling. Everywhere else a throw
+# still ends the program, and the unwinding that hands main's loop to the browser (see
+# platform/web/app/Host.cpp) must not meet catch-all handlers that would run main's destructors.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/app/Options.cpp
+                            PROPERTIES COMPILE_OPTIONS -fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

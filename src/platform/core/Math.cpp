@@ -4,6 +4,20 @@
 
 namespace pw {
 
+namespace {
+
+// Below this cosine of the pitch, yaw and roll are too close to one axis to tell apart.
+constexpr float kGimbalLockCos = 1e-5f;
+
+// An angle in degrees into 0 … 360: -1e-6 becomes 0, not 360 (which rounds to 360 in float).
+float WrapDegrees(float d) {
+  if (d >= 0) return d;
+  const float w = d + 360.0f;
+  return w < 360.0f ? w : 0.0f;
+}
+
+}  // namespace
+
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   Vec3 a = Normalized(axis);
   float h = degrees * kDegToRad * 0.5f;
@@ -58,14 +72,25 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
 }
 
 Vec3 Quat::EulerAngles() const {
-  // Inverse of Euler(): R = Ry * Rx * Rz.
-  float sinX = 2.0f * (w * x - y * z);
-  sinX = std::clamp(sinX, -1.0f, 1.0f);
-  float ax = std::asin(sinX);
-  float ay = std::atan2(2.0f * (w * y + x * z), 1.0f - 2.0f * (x * x + y * y));
-  float az = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z));
-  auto wrap = [](float d) { return d < 0 ? d + 360.0f : d; };
-  return {wrap(ax * kRadToDeg), wrap(ay * kRadToDeg), wrap(az * kRadToDeg)};
+  // Inverse of Euler(): R = Ry * Rx * Rz. Pitch and yaw are read from the entries of R that
+  // carry them, and roll is what is left once they are undone.
+  const float m12 = 2.0f * (y * z - w * x);                                       // -sin x
+  const float m02 = 2.0f * (x * z + w * y), m22 = 1.0f - 2.0f * (x * x + y * y);  // y, × cos x
+  const float cosX = std::hypot(m02, m22);
+  // atan2 rather than asin: asin loses the pitch's precision next to ±90°.
+  const float pitch = std::atan2(-m12, cosX) * kRadToDeg;
+  float yaw = std::atan2(m02, m22) * kRadToDeg;
+  if (cosX < kGimbalLockCos) {
+    // Pitched straight up or down, yaw and roll turn about one axis and m02, m22 are rounding
+    // noise: all of the turn is taken as yaw, read from R's first row.
+    const float m00 = 1.0f - 2.0f * (y * y + z * z), m01 = 2.0f * (x * y - w * z);
+    yaw = std::atan2(m12 < 0 ? m01 : -m01, m00) * kRadToDeg;
+  }
+  // The rest is a turn about forward, whatever rounding the yaw took on.
+  Quat roll = (AngleAxis(yaw, Vec3::Up()) * AngleAxis(pitch, Vec3::Right())).Inverse() * *this;
+  if (roll.w < 0) roll = {-roll.x, -roll.y, -roll.z, -roll.w};
+  const float rollDegrees = 2.0f * std::atan2(roll.z, roll.w) * kRadToDeg;
+  return {WrapDegrees(pitch), WrapDegrees(yaw), WrapDegrees(rollDegrees)};
 }
 
 Quat Slerp(Quat a, Quat b, float t) {

@@ -1,6 +1,9 @@
 #include "platform/render/Image.hpp"
 
+#include <stb/stb_image_resize.h>
+
 #include <algorithm>
+#include <new>
 
 namespace pw {
 
@@ -48,16 +51,12 @@ uint64_t Image::Hash() const {
 Image HalfSize(const Image& img) {
   if (img.Empty()) return {};
   Image half(std::max(1, img.width / 2), std::max(1, img.height / 2));
-  for (int y = 0; y < half.height; ++y)
-    for (int x = 0; x < half.width; ++x) {
-      const int x0 = std::min(2 * x, img.width - 1), x1 = std::min(2 * x + 1, img.width - 1);
-      const int y0 = std::min(2 * y, img.height - 1), y1 = std::min(2 * y + 1, img.height - 1);
-      uint8_t* out = half.Pixel(x, y);
-      for (int c = 0; c < 4; ++c)
-        out[c] = static_cast<uint8_t>((img.Pixel(x0, y0)[c] + img.Pixel(x1, y0)[c] +
-                                       img.Pixel(x0, y1)[c] + img.Pixel(x1, y1)[c] + 2) /
-                                      4);
-    }
+  constexpr int kChannels = 4, kAlphaChannel = 3, kFlags = 0;  // colours weighted by alpha
+  const int ok = stbir_resize_uint8_generic(
+      img.rgba.data(), img.width, img.height, img.width * kChannels, half.rgba.data(), half.width,
+      half.height, half.width * kChannels, kChannels, kAlphaChannel, kFlags, STBIR_EDGE_CLAMP,
+      STBIR_FILTER_BOX, STBIR_COLORSPACE_SRGB, nullptr);
+  if (!ok) throw std::bad_alloc();  // its only failure is memory for its working rows
   return half;
 }
 

@@ -28,8 +28,9 @@ struct Image {
   uint64_t Hash() const;
 };
 
-// The next mip level: each pixel the mean of a 2 × 2 block (a side of 1 stays 1; an odd side's
-// last row or column is averaged with itself).
+// The next mip level, half as wide and half as high (a side of 1 stays 1): each pixel the mean
+// of the block it covers, taken in linear light and weighted by alpha, so that a transparent
+// pixel's colour does not bleed into its neighbours.
 Image HalfSize(const Image& img);
 
 // 0 … 1 float to a byte, rounded and clamped.

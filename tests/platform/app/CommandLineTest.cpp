@@ -107,6 +107,52 @@ TEST(OptionsTest, ValuesInErrorsAreEscapedAndCut) {
   EXPECT_EQ(r.error, "--\\x07bell: unknown flag (see --help)");
 }
 
+// The first mistake in the order given is the one reported, whichever kind it is.
+TEST(OptionsTest, TheFirstMistakeIsReportedWithItsFlag) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--headless", "--fps"}, "--fps: needs a value"},
+      {{"--headless=no"}, "--headless: takes no value"},
+      {{"--bogus", "--fps", "0"}, "--bogus: unknown flag (see --help)"},
+      {{"--fps", "0", "--bogus"}, "--fps: expected a whole number from 1 to 1000, got '0'"},
+      {{"--fps", "30", "--fps", "0"}, "--fps: expected a whole number from 1 to 1000, got '0'"},
+      {{"--demo", "stray", "--fps", "0"}, "stray: unknown flag (see --help)"},
+      {{"-x"}, "-x: unknown flag (see --help)"},
+      {{""}, ": unknown flag (see --help)"},
+  };
+  for (const auto& [args, message] : cases) EXPECT_EQ(ParseOptions(args, 3).error, message);
+}
+
+TEST(OptionsTest, ValuesMayFollowAnEqualsSignAndTheLastOneCounts) {
+  ParseResult r = ParseOptions({"--fps=30", "--fps", "50", "-h"}, 3);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_EQ(r.options.fps, 50);
+  EXPECT_TRUE(r.options.help);
+  // A value is the next word, even one that looks like a flag, as the trace's "-" does.
+  EXPECT_EQ(ParseOptions({"--trace", "-"}, 3).options.tracePath, "-");
+  EXPECT_EQ(ParseOptions({"--trace", "--demo"}, 3).options.tracePath, "--demo");
+}
+
+// --help is written from the parser's own declarations: every flag it lists is one the parser
+// takes, with or without a value as listed.
+TEST(OptionsTest, EveryFlagTheHelpListsIsOneTheParserTakes) {
+  const std::string help = UsageText();
+  EXPECT_EQ(help.rfind("usage: purrwagon [flags]\n", 0), 0u) << help;
+  std::istringstream lines(help);
+  int listed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("--");
+    if (line.rfind("  -", 0) != 0 || at == std::string::npos) continue;
+    const std::string flag = line.substr(at, line.find(' ', at) - at);
+    ++listed;
+    const std::string error = ParseOptions({flag}, 3).error;
+    EXPECT_EQ(error.find("unknown flag"), std::string::npos) << flag;
+    EXPECT_TRUE(error.empty() || error == flag + ": needs a value") << error;
+  }
+  EXPECT_GT(listed, 20) << help;
+  for (const char* flag : {"--headless", "--screenshot-at T:PATH", "--server URL", "--version"})
+    EXPECT_NE(help.find(std::string("  ") + flag), std::string::npos) << flag;
+}
+
 TEST(OptionsTest, PlayerNamesAndInputPathsAreChecked) {
   EXPECT_TRUE(ParseOptions({"--player", "Zoë"}, 3).error.empty());
   const std::vector<std::string> bad[] = {

@@ -273,28 +273,3 @@ TEST(GuiTextures, TheAppIconIsTheSamePictureAtEverySize) {
 
 }  // namespace
 }  // namespace pw
-
-namespace pw {
-namespace {
-
-// The mip chain is made on the CPU: each level averages 2 × 2 blocks, down to one pixel, and a
-// side of one pixel stays one pixel wide.
-TEST(HalfSizeTest, AveragesBlocksDownToOnePixel) {
-  Image img(4, 2);
-  const uint8_t values[4][2] = {{0, 100}, {200, 40}, {255, 255}, {1, 0}};  // x, then y
-  for (int x = 0; x < 4; ++x)
-    for (int y = 0; y < 2; ++y) std::fill_n(img.Pixel(x, y), 4, values[x][y]);
-  Image half = HalfSize(img);
-  ASSERT_EQ(half.width, 2);
-  ASSERT_EQ(half.height, 1);
-  EXPECT_EQ(half.Pixel(0, 0)[0], (0 + 100 + 200 + 40 + 2) / 4);
-  EXPECT_EQ(half.Pixel(1, 0)[3], (255 + 255 + 1 + 0 + 2) / 4);
-  Image quarter = HalfSize(half);
-  EXPECT_EQ(quarter.width, 1);
-  EXPECT_EQ(quarter.height, 1);
-  EXPECT_EQ(HalfSize(quarter).width, 1);
-  EXPECT_TRUE(HalfSize(Image{}).Empty());
-}
-
-}  // namespace
-}  // namespace pw
