@@ -3,7 +3,7 @@
 // platform/render/BuiltInTextures.hpp.
 #pragma once
 
-#include "platform/render/BuiltInTextureNames.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 
 namespace purrwagon::textures {
 

@@ -2,7 +2,7 @@
 #include "gameplay/GUI_GameOver.hpp"
 #include "hud/GUI_Pause.hpp"
 #include "platform/core/World.hpp"
-#include "platform/render/BuiltInTextureNames.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 #include "scenes/PlayScene.hpp"
 #include "services/RewardedVideoScript.hpp"
 #include "services/ShowAds.hpp"

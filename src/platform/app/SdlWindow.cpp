@@ -13,7 +13,7 @@
 #include "platform/app/ContextChoice.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
-#include "platform/render/BuiltInTextureNames.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/render/GlRenderer.hpp"
 
 namespace pw {

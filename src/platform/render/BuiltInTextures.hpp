@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/BuiltInTextureNames.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/render/Paint.hpp"
 

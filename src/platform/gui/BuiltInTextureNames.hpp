@@ -1,5 +1,6 @@
-// The names of the platform's built-in pictures (made in BuiltInTextures.cpp), for the platform's
-// own drawing and for a game that uses them too.
+// The names of the platform's built-in pictures (made by the renderer, in
+// platform/render/BuiltInTextures.cpp), for the overlays' drawing and for a game that uses them
+// too.
 #pragma once
 
 namespace pw::textures {
