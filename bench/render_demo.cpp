@@ -13,9 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "content/Content.hpp"
 #include "hud/GradientBackground.hpp"
 #include "platform/app/SdlWindow.hpp"
 #include "platform/core/World.hpp"
+#include "platform/render/BlobShadow.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
 #include "platform/render/Light.hpp"
@@ -109,6 +111,7 @@ std::shared_ptr<Material> Lit(Color c, const std::string& tex = {}) {
 void BuildCar(World& w) {
   SceneObject& root = w.CreateObject("purrwagon_root");
   root.SetTag("Player");
+  root.Add<BlobShadow>(BlobShadow::Def{.strength = 0.7f, .roundness = 4, .spread = 1.2f});
   root.GetTransform().SetLocalPosition({0, 0.55f, 4});
   root.GetTransform().SetLocalRotation(Quat::Euler(0, 25, 0));
   auto fur = Lit(Color::White(), "TIGER");
@@ -249,6 +252,7 @@ void BuildArena(World& w) {
     p.y = Height(p.x, p.z) + 0.7f + (good ? 0 : 1.5f);
     auto& mr = b.Add<MeshRenderer>(ballMesh, good ? yellow : red);
     mr.instanced = true;
+    b.Add<BlobShadow>(BlobShadow::Def{.strength = 0.55f, .roundness = 2, .spread = 1.24f});
     auto& bob = b.Add<Bob>();
     bob.home = p;
     bob.phase = static_cast<float>(i);
@@ -278,6 +282,7 @@ int main(int argc, char** argv) {
   wc.width = w;
   wc.height = h;
   wc.fpsCap = 0;
+  wc.textures = purrwagon::content::RegisterTextures;
   SdlWindow window(wc, log);
   if (!window.Ok()) return 1;
   world.RegisterScene(0, {"Arena", BuildArena});

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/render/ProceduralTextures.hpp"
+#include "content/GameTextures.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int size : {192, 512}) {
-    const pw::Image icon = pw::textures::AppIcon(size);
+    const pw::Image icon = purrwagon::content::AppIcon(size);
     const std::string path = std::string(argv[1]) + "/icon-" + std::to_string(size) + ".png";
     if (!stbi_write_png(path.c_str(), icon.width, icon.height, 4, icon.rgba.data(),
                         icon.width * 4)) {

@@ -47,7 +47,7 @@ void FurSelectorScript::SetFurMaterial() {
   if (SelectedFur == 0) SelectedFurUnlocked = true;  // the first fur is always free
   if (auto* field = MaterialField(SelectedFur)) {
     FurMaterial = *field;
-    FurSelectorBtnString = FurTable::kNames[static_cast<size_t>(SelectedFur)];
+    FurSelectorBtnString = FurTable::Name(SelectedFur);
   }
   ApplyTo(purrwagon_body, FurMaterial);
   ApplyTo(purrwagon_Symmetry, FurMaterial);

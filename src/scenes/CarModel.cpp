@@ -3,12 +3,12 @@
 #include <cmath>
 #include <memory>
 
+#include "content/Furs.hpp"
 #include "game/ObjectNames.hpp"
 #include "platform/core/World.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
-#include "platform/render/ProceduralTextures.hpp"
 
 namespace purrwagon {
 
@@ -101,7 +101,7 @@ pw::Mesh Wheel() {
 
 pw::SceneObject& BuildCarModel(pw::World& world, pw::SceneObject* parent) {
   pw::SceneObject& root = world.CreateObject(CarModel::kRootName, parent);
-  auto fur = pw::Material::Make(pw::Color::White(), pw::textures::FurName(0));
+  auto fur = pw::Material::Make(pw::Color::White(), content::FurName(0));
 
   Part(world, objectname::kBody, root, kBodyCentre,
        pw::meshes::RoundedBox(kBodySize, kBodyRounding, 4), fur);

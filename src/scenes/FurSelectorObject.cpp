@@ -3,7 +3,6 @@
 #include "cosmetics/FurTable.hpp"
 #include "game/ObjectNames.hpp"
 #include "platform/core/World.hpp"
-#include "platform/render/ProceduralTextures.hpp"
 
 namespace purrwagon {
 
@@ -11,8 +10,8 @@ FurSelectorScript& BuildFurSelector(pw::World& world) {
   auto& selector = world.CreateObject(objectname::kFurSelector).Add<FurSelectorScript>();
   selector.AllFursUnlocked = false;
   for (int i = 0; i < FurTable::kCount; ++i) {
-    auto material = pw::Material::Make(pw::Color::White(), pw::textures::FurName(i));
-    material->name = std::string("Fur ") + FurTable::kNames[static_cast<size_t>(i)];
+    auto material = pw::Material::Make(pw::Color::White(), FurTable::Name(i));
+    material->name = std::string("Fur ") + FurTable::Name(i);
     *selector.MaterialField(i) = std::move(material);
   }
   return selector;

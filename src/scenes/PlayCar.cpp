@@ -4,11 +4,13 @@
 #include <cmath>
 #include <memory>
 
+#include "content/ClipNames.hpp"
+#include "content/Content.hpp"
+#include "content/TextureNames.hpp"
 #include "game/Messages.hpp"
 #include "game/ObjectNames.hpp"
 #include "game/Tags.hpp"
 #include "game/TemplateNames.hpp"
-#include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
 #include "platform/input/ButtonCanvas.hpp"
@@ -17,6 +19,7 @@
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/AnimationPlayer.hpp"
+#include "platform/render/BlobShadow.hpp"
 #include "platform/render/Camera.hpp"
 #include "scenes/CarModel.hpp"
 #include "scenes/PlayScene.hpp"
@@ -86,6 +89,8 @@ constexpr pw::Vec3 kChassisCentre{0.0f, 0.72f - kRideHeight, 0.05f};
 // what touches the terrain and the loops (and starts loop mode).
 constexpr float kSkidRadius = 0.3f;
 constexpr pw::Vec3 kSkidCentre{0.0f, kSkidRadius - kRideHeight, 0.0f};
+// The car's blob shadow: darker and squarer than a ball's, reaching a little past its outline.
+constexpr pw::BlobShadow::Def kShadow{.strength = 0.7f, .roundness = 4, .spread = 1.2f};
 
 // [SECTION] the rescue of a car on its roof, held fast or out of the world
 // Spots to set it down are looked for this far inside the field's edge, clear of the rim.
@@ -155,31 +160,31 @@ constexpr float kRow = 0.74f, kSize = 0.2f;
 constexpr ButtonDef kLeftHandedButtons[] = {
     {"Left",
      {0.02f, kRow, 0.11f, kSize},
-     "arrow_left",
+     textures::kArrowLeft,
      message::kButtonLeftPointerDown,
      message::kButtonLeftPointerUp,
      nullptr},
     {"Right",
      {0.15f, kRow, 0.11f, kSize},
-     "arrow_right",
+     textures::kArrowRight,
      message::kButtonRightPointerDown,
      message::kButtonRightPointerUp,
      nullptr},
     {"Forward",
      {0.87f, kRow - 0.24f, 0.11f, kSize},
-     "arrow_up",
+     textures::kArrowUp,
      message::kButtonForwardPointerDown,
      message::kButtonForwardPointerUp,
      nullptr},
     {"Backward",
      {0.87f, kRow, 0.11f, kSize},
-     "arrow_down",
+     textures::kArrowDown,
      message::kButtonBackwardPointerDown,
      message::kButtonBackwardPointerUp,
      nullptr},
     {"Camera",
      {0.46f, 0.82f, 0.08f, 0.14f},
-     "camera",
+     textures::kCamera,
      nullptr,
      nullptr,
      message::kButtonCameraPointerClick},
@@ -261,6 +266,7 @@ pw::SceneObject& BuildBody(pw::World& world) {
   car.Add<pw::SphereCollider>(
       pw::SphereCollider::Def{.radius = kSkidRadius, .center = kSkidCentre});
   car.Add<AddDownforce>();
+  car.Add<pw::BlobShadow>(kShadow);
   return car;
 }
 
@@ -315,8 +321,8 @@ pw::Camera& BuildCameraRig(pw::World& world, pw::SceneObject& car) {
 pw::SoundSource& BuildMotorSound(pw::World& world, pw::SceneObject& car) {
   pw::SceneObject& o = world.CreateObject("MotorSound");
   auto& source = o.Add<pw::SoundSource>();
-  source.clip = "engine";
-  source.clipLength = pw::ClipDuration("engine");
+  source.clip = clips::kEngine;
+  source.clipLength = content::ClipDuration(clips::kEngine);
   source.loop = true;
   source.volume = 0.35f;
   source.playOnStart = true;
@@ -332,8 +338,8 @@ void BuildRescue(pw::World& world, pw::SceneObject& car) {
   rescue.purrwagon_root = &car;
   rescue.tuning = RescueTuning();
   auto& sound = o.Add<pw::SoundSource>();
-  sound.clip = "whoosh";
-  sound.clipLength = pw::ClipDuration("whoosh");
+  sound.clip = clips::kWhoosh;
+  sound.clipLength = content::ClipDuration(clips::kWhoosh);
   sound.volume = kRescueSoundVolume;
   rescue.RescueSound = &sound;
   rescue.SparkleTemplate = templates::kRescueSparkle;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "content/ClipNames.hpp"
+#include "content/Content.hpp"
+#include "content/TextureNames.hpp"
 #include "field/LoadBadballs.hpp"
 #include "field/LoadGoodballs.hpp"
 #include "field/LoopGate.hpp"
@@ -16,9 +19,9 @@
 #include "gameplay/CollisionScript.hpp"
 #include "gameplay/LoopExitCube.hpp"
 #include "gameplay/SpecialballScript.hpp"
-#include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/HeightfieldCollider.hpp"
 #include "platform/physics/MeshCollider.hpp"
@@ -142,7 +145,7 @@ void BuildTerrain(pw::World& world) {
   terrain.SetTag(tag::kTerrain);
   auto mesh = std::make_shared<pw::Mesh>(pw::meshes::Heightfield(
       kTerrainCells, kTerrainCells, kTerrainCell, TerrainHeight, TerrainColor, kGrassTiles));
-  auto material = pw::Material::Make(pw::Color::White(), "grass");
+  auto material = pw::Material::Make(pw::Color::White(), textures::kGrass);
   material->vertexColors = true;
   material->specular = 0.05f;
   terrain.Add<pw::MeshRenderer>(mesh, material);
@@ -193,7 +196,7 @@ pw::Mesh RoadStrip(float z0, float z1) {
 
 // The road in two stretches, stopping short of the loop, whose track lies on the ground.
 void BuildRoad(pw::World& world) {
-  auto look = pw::Material::Make(kRoadColor, "track");
+  auto look = pw::Material::Make(kRoadColor, textures::kTrack);
   look->specular = 0.1f;
   const float before = kLoopBottom.z - kLoopRadius - 0.5f,
               after = kLoopBottom.z + kLoopRadius + 0.5f;
@@ -219,7 +222,7 @@ void BuildSky(pw::World& world) {
   // Soft round points added to whatever the camera cleared to, the wave flash included.
   auto starLook = pw::Material::FromShader("Sky");
   starLook->additive = true;
-  starLook->texture = "glow";
+  starLook->texture = pw::textures::kGlow;
   pw::SceneObject& stars = world.CreateObject("Stars");
   stars.Add<pw::MeshRenderer>(std::make_shared<pw::Mesh>(pw::meshes::StarDome(kStars, 400, 7)),
                               starLook);
@@ -241,7 +244,7 @@ void BuildFloodlights(pw::World& world) {
   auto poleLook = pw::Material::Make(kPoleColor);
   auto headLook = pw::Material::Make(kLampColor);
   headLook->unlit = true;
-  auto glowLook = pw::Material::Make(kLampGlow, "glow");
+  auto glowLook = pw::Material::Make(kLampGlow, pw::textures::kGlow);
   glowLook->unlit = glowLook->additive = glowLook->faceCamera = glowLook->doubleSided = true;
   glowLook->fog = false;  // fog would add its own colour; the glow carries far
   auto pole = std::make_shared<pw::Mesh>(pw::meshes::Cylinder(kPoleRadius, kPoleHeight, 10));
@@ -281,7 +284,7 @@ LoopLooks MakeLoopLooks() {
   LoopLooks l;
   l.profile.trackColor = kTrackColor;
   l.profile.railColor = kRailColor;
-  l.material = pw::Material::Make(pw::Color::White(), "track");
+  l.material = pw::Material::Make(pw::Color::White(), textures::kTrack);
   l.material->vertexColors = true;
   l.material->specular = 0.4f;
   return l;
@@ -438,7 +441,7 @@ void BuildSpecialBalls(pw::World& world) {
 pw::SoundSource& Sound(pw::World& world, const char* object, const char* clip, float volume) {
   auto& s = world.CreateObject(object).Add<pw::SoundSource>();
   s.clip = clip;
-  s.clipLength = pw::ClipDuration(clip);
+  s.clipLength = content::ClipDuration(clip);
   s.volume = volume;
   return s;
 }
@@ -448,8 +451,8 @@ void BuildSpawners(pw::World& world, PlaySceneRefs& refs) {
   auto& goodballs = spawner.Add<LoadGoodballs>();
   goodballs.cam = refs.camera;
   goodballs.LoadBallsSound = &spawner.Add<pw::SoundSource>();
-  goodballs.LoadBallsSound->clip = "whoosh";
-  goodballs.LoadBallsSound->clipLength = pw::ClipDuration("whoosh");
+  goodballs.LoadBallsSound->clip = clips::kWhoosh;
+  goodballs.LoadBallsSound->clipLength = content::ClipDuration(clips::kWhoosh);
   goodballs.LoadBallsSound->volume = 0.7f;
   refs.scripts->Add<LoadBadballs>();
 }
@@ -457,7 +460,7 @@ void BuildSpawners(pw::World& world, PlaySceneRefs& refs) {
 void AddContactRules(pw::World& world, PlaySceneRefs& refs) {
   auto& rules = refs.car->Add<CollisionScript>();
   rules.CollisionGoodballSound = refs.catchSound;
-  rules.CollisionBadballSound = &Sound(world, "CollisionBadball", "thud", 0.9f);
+  rules.CollisionBadballSound = &Sound(world, "CollisionBadball", clips::kThud, 0.9f);
   rules.purrwagon_prefab = refs.carModel;
   rules.Scripts = refs.scripts;
   rules.MotorSoundAudioSource = refs.motorSound;

@@ -1,10 +1,11 @@
 #include "scenes/PlayScene.hpp"
+#include "content/ClipNames.hpp"
+#include "content/Content.hpp"
 #include "game/ObjectNames.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Life.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
-#include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
 #include "platform/core/World.hpp"
 #include "scenes/MusicSwitch.hpp"
@@ -22,16 +23,16 @@ struct SoundDef {
   float volume;
   pw::AudioBus bus = pw::AudioBus::Sound;
 };
-constexpr SoundDef kMeow{"MeowSound", "meow", false, 1.0f};
-constexpr SoundDef kMusic1{"Music1", "music_drive", true, 0.55f, pw::AudioBus::Music};
-constexpr SoundDef kMusic2{"Music2", "music_loop", true, 0.55f, pw::AudioBus::Music};
-constexpr SoundDef kGameOver{"GameOverSound", "gameover", false, 0.9f};
-constexpr SoundDef kCatch{objectname::kCatchSound, "catch", false, 0.9f};
+constexpr SoundDef kMeow{"MeowSound", clips::kMeow, false, 1.0f};
+constexpr SoundDef kMusic1{"Music1", clips::kDriveMusic, true, 0.55f, pw::AudioBus::Music};
+constexpr SoundDef kMusic2{"Music2", clips::kLoopMusic, true, 0.55f, pw::AudioBus::Music};
+constexpr SoundDef kGameOver{"GameOverSound", clips::kGameOver, false, 0.9f};
+constexpr SoundDef kCatch{objectname::kCatchSound, clips::kCatch, false, 0.9f};
 
 pw::SoundSource& MakeSound(pw::World& world, const SoundDef& d) {
   auto& s = world.CreateObject(d.object).Add<pw::SoundSource>();
   s.clip = d.clip;
-  s.clipLength = pw::ClipDuration(d.clip);
+  s.clipLength = content::ClipDuration(d.clip);
   s.loop = d.loop;
   s.volume = d.volume;
   s.bus = d.bus;

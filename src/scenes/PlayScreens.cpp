@@ -1,6 +1,8 @@
+#include "content/TextureNames.hpp"
 #include "gameplay/GUI_GameOver.hpp"
 #include "hud/GUI_Pause.hpp"
 #include "platform/core/World.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 #include "scenes/PlayScene.hpp"
 #include "services/RewardedVideoScript.hpp"
 #include "services/ShowAds.hpp"
@@ -13,19 +15,19 @@ void BuildPlayScreens(pw::World& world, PlaySceneRefs& refs) {
   pw::SceneObject& screen = world.CreateObject("GameOverScreen");
   auto& gameOver = screen.Add<GUI_GameOver>();
   gameOver.MySkin = &world.Skin("HUD");
-  gameOver.ArrowTexture = "arrow";
-  gameOver.LeaderboardTexture = "leaderboard";
-  gameOver.WatchAdButtonTexture = "watchadbar";
+  gameOver.ArrowTexture = textures::kBack;
+  gameOver.LeaderboardTexture = textures::kLeaderboard;
+  gameOver.WatchAdButtonTexture = textures::kWatchAdBar;
   screen.Add<RewardedVideoScript>();
 
   refs.hud->Add<ShowAds>();
 
   auto& pause = world.CreateObject("PauseScreen").Add<GUI_Pause>();
   pause.MySkin = &world.Skin("HUD");
-  pause.DimTexture = "ui_dim";
-  pause.BarTexture = "menubar";
-  pause.SelectedBarTexture = "menubar_selected";
-  pause.PauseButtonTexture = "pause";
+  pause.DimTexture = pw::textures::kDim;
+  pause.BarTexture = textures::kMenuBar;
+  pause.SelectedBarTexture = textures::kMenuBarSelected;
+  pause.PauseButtonTexture = textures::kPause;
 }
 
 }  // namespace purrwagon

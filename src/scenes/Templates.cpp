@@ -13,6 +13,7 @@
 #include "platform/core/World.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/SphereCollider.hpp"
+#include "platform/render/BlobShadow.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -40,12 +41,15 @@ constexpr float kGoodballGlow = 0.18f;
 // infinite mass).
 constexpr float kBadballRadius = 0.6f;
 constexpr float kBadballGlow = 0.35f;
+// Both kinds cast a soft round shadow, reaching a little past the ball.
+constexpr pw::BlobShadow::Def kBallShadow{.strength = 0.55f, .roundness = 2, .spread = 1.24f};
 
-// A low-poly ball drawn with all its kind in one instanced call.
+// A low-poly ball drawn with all its kind in one instanced call, and its shadow.
 pw::MeshRenderer& AddBallLooks(pw::SceneObject& o, const std::shared_ptr<pw::Mesh>& mesh,
                                const std::shared_ptr<pw::Material>& material) {
   auto& r = o.Add<pw::MeshRenderer>(mesh, material);
   r.instanced = true;
+  o.Add<pw::BlobShadow>(kBallShadow);
   return r;
 }
 

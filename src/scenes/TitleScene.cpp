@@ -1,3 +1,4 @@
+#include "content/TextureNames.hpp"
 #include "cosmetics/FurUnlockerScript.hpp"
 #include "cosmetics/TurnTable.hpp"
 #include "game/Config.hpp"
@@ -30,10 +31,10 @@ void BuildTitleScreen(pw::World& world) {
   pw::SceneObject& title = world.CreateObject("TitleScreen");
   auto& start = title.Add<GUI_Start>();
   start.MySkin = &world.Skin("HUD");
-  start.LeaderboardTexture = "leaderboard";
-  start.LeftHanded0Texture = "lefthanded";
-  start.LeftHanded1Texture = "righthanded";
-  start.SelectFurButtonTexture = "furbar";
+  start.LeaderboardTexture = textures::kLeaderboard;
+  start.LeftHanded0Texture = textures::kLeftHanded;
+  start.LeftHanded1Texture = textures::kRightHanded;
+  start.SelectFurButtonTexture = textures::kFurBar;
   auto& version = title.Add<VersionNumberScript>();
   version.VersionNumber = GameConfig::kVersionNumber;
   version.BuildNumber = GameConfig::kBuildNumber;

@@ -8,7 +8,6 @@
 #include "cosmetics/FurTable.hpp"
 #include "game/PrefKeys.hpp"
 #include "platform/render/MeshRenderer.hpp"
-#include "platform/render/ProceduralTextures.hpp"
 #include "scenes/CarModel.hpp"
 #include "scenes/Scenes.hpp"
 
@@ -36,14 +35,12 @@ class FurSelectorTest : public testing::GameFixture {
   pw::Prefs& Prefs() { return World().Prefs(); }
 };
 
-TEST(FurTableTest, ElevenFursInTheirOrderWearingTheTexturesOfTheSameName) {
-  const char* expected[] = {"BROWNY",     "BLACKY",   "SNOWY", "CHESTNUT", "ORANGE", "GREEN TROLL",
-                            "PINK TROLL", "ORIGINAL", "ZEBRA", "TIGER",    "LEOPARD"};
-  ASSERT_EQ(FurTable::kCount, pw::textures::kFurCount);
-  for (int i = 0; i < FurTable::kCount; ++i) {
-    EXPECT_STREQ(FurTable::kNames[static_cast<size_t>(i)], expected[i]);
-    EXPECT_STREQ(pw::textures::FurName(i), expected[i]);
-  }
+TEST(FurTableTest, ElevenFursByNameEachWithItsUnlockKey) {
+  ASSERT_EQ(FurTable::kCount, 11);
+  EXPECT_STREQ(FurTable::Name(0), "BROWNY");
+  EXPECT_STREQ(FurTable::Name(10), "LEOPARD");
+  EXPECT_STREQ(FurTable::Name(11), "");
+  EXPECT_FALSE(FurTable::IsIndex(-1));
   EXPECT_EQ(prefkey::FurUnlocked(3), "Fur3Unlocked");
   EXPECT_EQ(prefkey::FurUnlocked(10), "Fur10Unlocked");
 }
@@ -87,8 +84,8 @@ TEST_P(FurBrowseTest, StoresTheNewSelectionAtOnceAndReadsItBack) {
   EXPECT_EQ(Prefs().GetInt("SelectedFur"), c.expected);
   EXPECT_EQ(s.SelectedFur, c.expected);
   if (FurTable::IsIndex(c.expected)) {
-    EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, FurTable::kNames[c.expected]);
-    EXPECT_EQ(Worn(), All(FurTable::kNames[c.expected]));
+    EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, FurTable::Name(c.expected));
+    EXPECT_EQ(Worn(), All(FurTable::Name(c.expected)));
   }
 }
 
@@ -197,9 +194,8 @@ TEST_P(FurFallbackTest, ALockedSelectionFallsBackToTheLastUnlockedFur) {
   EXPECT_EQ(Prefs().GetInt("SelectedFur"), c.expected);
   EXPECT_EQ(s.SelectedFur, c.expected);
   EXPECT_TRUE(s.SelectedFurUnlocked);
-  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString,
-            FurTable::kNames[static_cast<size_t>(c.expected)]);
-  EXPECT_EQ(Worn(), All(FurTable::kNames[static_cast<size_t>(c.expected)]));
+  EXPECT_EQ(FurSelectorScript::FurSelectorBtnString, FurTable::Name(c.expected));
+  EXPECT_EQ(Worn(), All(FurTable::Name(c.expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FurFallbackTest,

@@ -240,7 +240,7 @@ void WarnOfAScreenshotTooLate(const Options& o, Log& log) {
   log.Warning(std::string(times) + ": no screenshot will be taken");
 }
 
-int Run(Session& s, const GameRegistration& registerGame) {
+int Run(Session& s, const GameRegistration& registerGame, const GameContent& content) {
   Log log;
   log.SetEcho(!s.afterFrame);
   // A re-play starts from the recorded preferences and touches no data directory.
@@ -260,6 +260,7 @@ int Run(Session& s, const GameRegistration& registerGame) {
     if (s.options.width > 0) wc.width = s.options.width, wc.height = s.options.height;
     wc.fullscreen = s.options.fullscreen;
     wc.fpsCap = s.options.fpsCap;
+    wc.textures = content.textures;
     s.backend = OpenWindow(wc, log);
     if (!s.backend) return 1;
   }
@@ -294,7 +295,9 @@ int Run(Session& s, const GameRegistration& registerGame) {
   };
   return RunFrames(s, world, [&] {
     if (s.options.headless) return;
-    opening = std::make_unique<SdlAudioOpening>(log);
+    ClipRegistry clips;
+    if (content.clips) content.clips(clips);
+    opening = std::make_unique<SdlAudioOpening>(log, std::move(clips));
   });
 }
 
@@ -310,10 +313,11 @@ int64_t RunReplay(Replay replay, const GameRegistration& registerGame,
     ++frames;
     afterFrame(world);
   };
-  return Run(s, registerGame) == 0 ? frames : -1;
+  return Run(s, registerGame, GameContent{}) == 0 ? frames : -1;
 }
 
-int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
+int RunApp(int argc, char** argv, const GameRegistration& registerGame,
+           const GameContent& content) {
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseOptions(args, CountScenes(registerGame));
   if (!parsed.error.empty()) return BadInput(parsed.error);
@@ -355,7 +359,7 @@ int RunApp(int argc, char** argv, const GameRegistration& registerGame) {
     return BadInput("no display to open a window on; run with --headless to play without one");
   s.script = std::move(script);
   try {
-    return Run(s, registerGame);
+    return Run(s, registerGame, content);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "purrwagon: failure while running: %s\n", e.what());
     return 1;

@@ -5,7 +5,7 @@
 // The file is text. Its first line is a JSON header: the build that recorded it, the seed, the
 // first scene, the screen size, the flags that change the game and the preferences it began with:
 //   {"replay":1,"build":"3f2a…","seed":1,"scene":2,"screen":[1920,1080],"touch":false,
-//    "demo":false,"ads":"finish","player":"ana","signin_fails":false,"prefs":{"BestScore":12}}
+//    "demo":false,"ads":"finish","player":"ana","signin_fails":false,"prefs":{"Volume":80}}
 // Then one line per frame: its time step, then what arrived for that frame, space-separated:
 //   k+NAME k-NAME       a key went down / up ("space", "left", "a" …)
 //   g+NAME g-NAME       a gamepad's button went down / up, as the key it stands for

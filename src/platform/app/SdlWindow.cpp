@@ -13,6 +13,7 @@
 #include "platform/app/ContextChoice.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/render/GlRenderer.hpp"
 
 namespace pw {
@@ -147,7 +148,7 @@ SdlWindow::SdlWindow(Config config, Log& log) : config_(std::move(config)), log_
   if (!choice.opened) return;
   // Vsync is a bonus: under Xvfb it cannot be set at all, and the fps cap paces the frames.
   if (SDL_GL_SetSwapInterval(config_.fpsCap > 0 ? 1 : 0) != 0) SDL_GL_SetSwapInterval(0);
-  auto renderer = std::make_unique<GlRenderer>(gles_, log_);
+  auto renderer = std::make_unique<GlRenderer>(gles_, log_, config_.textures);
   if (!renderer->Ok()) {
     log_.Error("the GL renderer could not start");
     return;
@@ -214,7 +215,7 @@ bool SdlWindow::CreateWindowAndContext(const ContextAttempt& attempt) {
 }
 
 void SdlWindow::SetIcon() {
-  const Image* icon = renderer_->Textures().Find("icon");
+  const Image* icon = renderer_->Textures().Find(textures::kAppIcon);
   if (!icon || icon->Empty()) return;
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->rgba.data()), icon->width,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app/Backend.hpp"
+#include "platform/render/TextureRegistry.hpp"
 
 struct SDL_Window;
 union SDL_Event;
@@ -36,6 +37,9 @@ class SdlWindow final : public Backend {
     // Screenshots read back through pixel buffers without waiting for them; WebGL 2 cannot
     // map a buffer for reading, so the browser reads the pixels back at once.
     bool readBackLater = true;
+    // The game's own textures (its application icon among them), registered with the renderer
+    // as it starts.
+    TextureRegistration textures;
   };
 
   // Opens the window and its context; check Ok() (the reason is logged on failure).

@@ -7,13 +7,6 @@ namespace pw::synth {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kBlock = 32;
-
-float Seconds(size_t frame) {
-  return static_cast<float>(frame) / kRate;
-}
-
 // A fixed noise seed per drum and place in the bar: the hits of a bar differ a little, and every
 // bar (and every run) sounds the same, so a repeated bar is an exact repeat.
 uint32_t Seed(const SongNote& note) {

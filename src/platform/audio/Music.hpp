@@ -58,8 +58,4 @@ void AddArp(Song& song, int bar, const char* pattern, const Chord& chord);
 // The chord held for the whole bar.
 void AddPad(Song& song, int bar, const Chord& chord);
 
-// The game's two tunes.
-Song DriveSong();  // the driving music: A minor, 140 bpm
-Song LoopSong();   // the loop music: C major, 112 bpm
-
 }  // namespace pw::synth

@@ -82,7 +82,7 @@ class SdlVoice final : public Voice {
 
 // [SECTION] the device
 
-std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
+std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log, ClipRegistry clips) {
   QuietAlsa();
   auto silent = [&](const std::string& why) {
     log.Warning("audio: no sound device (" + why + "); the game plays on silently");
@@ -105,7 +105,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
     return silent(why);
   }
   shared->rate = kRate;
-  std::unique_ptr<SdlAudio> audio(new SdlAudio(shared));
+  std::unique_ptr<SdlAudio> audio(new SdlAudio(shared, std::move(clips)));
   SDL_PauseAudioDevice(shared->device, 0);
   const char* driver = SDL_GetCurrentAudioDriver();
   log.Info(std::string("audio: ") + (driver ? driver : "?") + " device open, " +
@@ -113,9 +113,10 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
   return audio;
 }
 
-SdlAudio::SdlAudio(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
-  for (const auto& name : ClipNames()) {
-    if (IsMusicClip(name)) {
+SdlAudio::SdlAudio(std::shared_ptr<Shared> shared, ClipRegistry clips)
+    : shared_(std::move(shared)), library_(std::move(clips)) {
+  for (const auto& name : library_.Clips().Names()) {
+    if (library_.Clips().RendersInBackground(name)) {
       shared_->Locked([&](Mixer& m) { m.ExpectClip(name); });
     } else {
       auto clip = library_.Get(name);
@@ -134,8 +135,9 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::RenderNextSong() {
-  const auto& names = ClipNames();
-  while (nextSong_ < names.size() && !IsMusicClip(names[nextSong_])) ++nextSong_;
+  const ClipRegistry& clips = library_.Clips();
+  const auto& names = clips.Names();
+  while (nextSong_ < names.size() && !clips.RendersInBackground(names[nextSong_])) ++nextSong_;
   if (nextSong_ >= names.size()) return false;
   const std::string& name = names[nextSong_++];
   auto clip = library_.Get(name, &cancel_);
@@ -153,7 +155,7 @@ std::unique_ptr<Voice> SdlAudio::NewVoice() {
 }
 
 float SdlAudio::ClipLength(const std::string& clip) const {
-  return ClipDuration(clip);
+  return library_.Clips().Duration(clip);
 }
 
 int SdlAudio::OutputRate() const {
@@ -172,10 +174,10 @@ void SdlAudio::SetLog(Log& log) {
   shared_->log = &log;
 }
 
-SdlAudioOpening::SdlAudioOpening(Log& log) : log_(log) {
+SdlAudioOpening::SdlAudioOpening(Log& log, ClipRegistry clips) : log_(log) {
   quiet_.SetEcho(false);
-  worker_.emplace([this] {
-    audio_ = SdlAudio::Open(quiet_);
+  worker_.emplace([this, clips = std::move(clips)]() mutable {
+    audio_ = SdlAudio::Open(quiet_, std::move(clips));
     return false;
   });
 }

@@ -1,6 +1,7 @@
-// The sound device: SDL2 audio with our own mixer in its callback. The short effects are made
-// when the device opens; the two music clips render in a background task and start playing
-// (from their beginning) as soon as they are ready.
+// The sound device: SDL2 audio with our own mixer in its callback, playing the clips of the
+// registry it is opened with. The short clips are made when the device opens; the long ones
+// (music) render one after another in a background task and start playing (from their
+// beginning) as soon as they are ready.
 #pragma once
 
 #include <atomic>
@@ -18,8 +19,9 @@ namespace pw {
 
 class SdlAudio final : public AudioBackend {
  public:
-  // Opens the default audio device; null, with one warning in the log, when there is none.
-  static std::unique_ptr<SdlAudio> Open(Log& log);
+  // Opens the default audio device for these clips; null, with one warning in the log, when
+  // there is none.
+  static std::unique_ptr<SdlAudio> Open(Log& log, ClipRegistry clips);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
 
@@ -40,14 +42,14 @@ class SdlAudio final : public AudioBackend {
   struct Shared;
 
  private:
-  explicit SdlAudio(std::shared_ptr<Shared> shared);
+  SdlAudio(std::shared_ptr<Shared> shared, ClipRegistry clips);
   // Renders the next music clip not rendered yet; false once none is left.
   bool RenderNextSong();
 
   std::shared_ptr<Shared> shared_;
   ClipLibrary library_;
   std::atomic<bool> cancel_{false};
-  size_t nextSong_ = 0;  // index into ClipNames()
+  size_t nextSong_ = 0;  // index into the registry's names
   std::optional<BackgroundTask> music_;
 };
 
@@ -56,7 +58,7 @@ class SdlAudio final : public AudioBackend {
 // the result is taken.
 class SdlAudioOpening {
  public:
-  explicit SdlAudioOpening(Log& log);
+  SdlAudioOpening(Log& log, ClipRegistry clips);
   ~SdlAudioOpening();  // waits for the task
   SdlAudioOpening(const SdlAudioOpening&) = delete;
   // True once the task has finished, the first time asked: the device (null when there is

@@ -16,7 +16,7 @@ class SoundSource final : public Component {
   // [SECTION] scene configuration
   std::string clip;         // name of a procedural clip
   float clipLength = 1.0f;  // seconds; used when no device tells the real length
-                            // (pw::ClipDuration in Clips.hpp gives it for the game's clips)
+                            // (ClipRegistry::Duration gives it for a registered clip)
   bool loop = false;
   float volume = 1.0f;  // times the player's volume of its bus
   AudioBus bus = AudioBus::Sound;

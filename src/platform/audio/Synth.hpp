@@ -1,5 +1,5 @@
-// The synthesiser's building blocks (oscillators, noise, filters, envelopes) and the game's short
-// sound effects made from them. Everything is deterministic: the same call gives the same samples.
+// The synthesiser's building blocks: oscillators, noise, filters, envelopes and helpers to write
+// sounds with. Everything is deterministic: the same call gives the same samples.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +9,16 @@
 namespace pw::synth {
 
 constexpr int kRate = 44100;  // every clip is mono float at this rate
+constexpr int kBlock = 32;    // samples per oscillator call: frequencies change once per block
+constexpr float kPi = 3.14159265358979f;
 using Buffer = std::vector<float>;
 
 // Frames in `seconds` of audio, rounded to the nearest frame.
 size_t Frames(double seconds);
+// The time of a frame, in seconds.
+inline float Seconds(size_t frame) {
+  return static_cast<float>(frame) / kRate;
+}
 // Equal-tempered frequency of a MIDI note (69 = A4 = 440 Hz).
 float MidiHz(float midi);
 
@@ -91,26 +97,13 @@ float Adsr(float t, float attack, float decay, float sustain, float hold, float 
 inline float Lerp(float a, float b, float x) {
   return a + (b - a) * x;
 }
+// Smoothstep of x clamped to [0, 1]: 0 … 1 with a gentle start and end.
+float Smooth(float x);
+// A value that moves from `start` to `peak` (reached at peakAt) and on to `end`, x in [0, 1].
+float Contour(float x, float start, float peak, float end, float peakAt);
 // Scales the buffer so its largest magnitude is `peak` (silence stays silent).
 void Normalise(Buffer& buffer, float peak);
 // Fades the first and last `seconds` of the buffer so it starts and ends at rest.
 void FadeEdges(Buffer& buffer, float seconds);
-
-// [SECTION] the game's effects
-
-Buffer Meow();      // a voice-like saw with a formant sweep up then down, ~0.6 s
-Buffer Chime();     // a bright rising chime (catching a good ball), ~0.35 s
-Buffer Thud();      // a low sine with a noise burst (a bad ball), ~0.4 s
-Buffer Whoosh();    // a filtered noise sweep (a wave drops), ~0.8 s
-Buffer GameOver();  // a short descending jingle, ~1.8 s
-Buffer Engine();    // a 1 s engine loop; its end runs seamlessly into its start
-
-// Exact lengths in frames of the effects above (known without rendering them).
-size_t MeowFrames();
-size_t ChimeFrames();
-size_t ThudFrames();
-size_t WhooshFrames();
-size_t GameOverFrames();
-size_t EngineFrames();
 
 }  // namespace pw::synth

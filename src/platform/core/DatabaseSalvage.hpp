@@ -12,13 +12,13 @@ struct sqlite3;
 namespace pw {
 
 struct SalvageReport {
-  std::vector<std::string> prefs;  // the keys kept, in the order read; "BestScore (the
+  std::vector<std::string> prefs;  // the keys kept, in the order read; "Volume (the
                                    // highest of 2 rows)" where one key had several rows
   int players = 0;                 // rows kept
   int scores = 0;
   std::vector<std::string> lost;  // what could not be read, one phrase each
 
-  // One line for the log: "kept the preferences BestScore and Fur3Unlocked, 1 player and
+  // One line for the log: "kept the preferences Volume and Fullscreen, 1 player and
   // 12 scores; lost: ...".
   std::string Summary() const;
 };

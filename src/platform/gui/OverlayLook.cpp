@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gui/BuiltInTextureNames.hpp"
+
 namespace pw::overlay {
 
 namespace {
@@ -13,7 +15,7 @@ Rect Screen(const Gui& gui) {
 }
 
 void Backdrop(Gui& gui, bool opaque) {
-  gui.DrawTexture(Screen(gui), opaque ? "ui_cover" : "ui_dim");
+  gui.DrawTexture(Screen(gui), opaque ? textures::kCover : textures::kDim);
 }
 
 Rect PanelRect(const Gui& gui, float heightFraction) {
@@ -27,7 +29,7 @@ Rect PanelRect(const Gui& gui, float heightFraction) {
 }
 
 void Panel(Gui& gui, Rect panel) {
-  gui.DrawTexture(panel, "ui_panel");
+  gui.DrawTexture(panel, textures::kOverlayPanel);
 }
 
 Rect Within(Rect panel, float x, float y, float width, float height) {

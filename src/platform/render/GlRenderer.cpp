@@ -99,7 +99,7 @@ int DefaultFramebufferSamples() {
 }  // namespace
 
 struct GlRenderer::Impl {
-  Impl(bool es, Log& l)
+  Impl(bool es, Log& l, const TextureRegistration& extraTextures)
       : log(l),
         fonts(&l),
         textures(registry, l),
@@ -107,6 +107,7 @@ struct GlRenderer::Impl {
         gui(es, l, textures, fonts),
         scaled(es, l) {
     fonts.OnDrop([this](uint64_t id) { textures.ForgetAtlas(id); });
+    if (extraTextures) extraTextures(registry);
     // The procedural textures take a few hundred milliseconds to make: start now, so that the
     // first frames find most of them ready.
     unsigned cores = std::thread::hardware_concurrency();
@@ -361,7 +362,8 @@ bool SoftwareRasterizer() {
   return false;
 }
 
-GlRenderer::GlRenderer(bool gles, Log& log) : impl_(std::make_unique<Impl>(gles, log)) {}
+GlRenderer::GlRenderer(bool gles, Log& log, const TextureRegistration& textures)
+    : impl_(std::make_unique<Impl>(gles, log, textures)) {}
 
 GlRenderer::~GlRenderer() {
   WaitForSaves();

@@ -28,8 +28,9 @@ bool SoftwareRasterizer();
 
 class GlRenderer {
  public:
-  // `gles`: the context is GLES 3.0 (shaders get the ES version line).
-  GlRenderer(bool gles, Log& log);
+  // `gles`: the context is GLES 3.0 (shaders get the ES version line). `textures` adds the
+  // game's own textures to the registry before the background builds start.
+  GlRenderer(bool gles, Log& log, const TextureRegistration& textures = {});
   ~GlRenderer();  // waits for pending PNG writes
   GlRenderer(const GlRenderer&) = delete;
 

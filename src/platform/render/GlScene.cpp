@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/World.hpp"
+#include "platform/render/BlobShadow.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlShaders.hpp"
 #include "platform/render/Light.hpp"
@@ -23,11 +24,6 @@ const Material kDefaultMaterial;
 constexpr size_t kMaxInstancesPerDraw = 48;
 const std::string kSurfaceDefines =
     "#define MAX_INSTANCES " + std::to_string(kMaxInstancesPerDraw) + "\n";
-// The car's shadow is darker and squarer than a ball's, and each reaches a little past the
-// caster's outline.
-constexpr float kCarShadowStrength = 0.7f, kBallShadowStrength = 0.55f;
-constexpr float kCarShadowRoundness = 4, kBallShadowRoundness = 2;
-constexpr float kCarShadowSpread = 1.2f, kBallShadowSpread = 1.24f;
 // Decals lie on the very triangles they darken: pulled towards the camera so they win the
 // depth test.
 constexpr float kDecalOffsetFactor = -1, kDecalOffsetUnits = -4;
@@ -40,14 +36,10 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 36);
 
-bool IsCasterTag(const std::string& tag) {
-  return tag == "Player" || tag == "Goodball" || tag == "Badball";
-}
-
-// The nearest object (itself or an ancestor) tagged as a shadow caster, or null.
+// The nearest object (itself or an ancestor) that casts a blob shadow, or null.
 const SceneObject* CasterRoot(const SceneObject* o) {
   for (; o; o = o->Parent())
-    if (IsCasterTag(o->Tag())) return o;
+    if (o->Get<BlobShadow>()) return o;
   return nullptr;
 }
 
@@ -363,7 +355,7 @@ void SceneRenderer::FindCasters(Frame& frame) {
   }
   for (auto& [root, f] : prints) {
     const Mat4& m = worldCache_.at(root);
-    const bool car = root->Tag() == "Player";
+    const BlobShadow::Def& look = root->Get<BlobShadow>()->Look();
     ShadowCaster c;
     c.centre = m.TransformPoint(f.local.Center());
     c.bottom = 1e9f;
@@ -381,11 +373,10 @@ void SceneRenderer::FindCasters(Frame& frame) {
     float len = std::hypot(across.x, across.y);
     if (len < 1e-6f) continue;
     c.across = {across.x / len, across.y / len};
-    const float spread = car ? kCarShadowSpread : kBallShadowSpread;
     Vec3 size = f.local.Size();
-    c.halfSize = {size.x * sx * spread * 0.5f, size.z * sz * spread * 0.5f};
-    c.strength = car ? kCarShadowStrength : kBallShadowStrength;
-    c.roundness = car ? kCarShadowRoundness : kBallShadowRoundness;
+    c.halfSize = {size.x * sx * look.spread * 0.5f, size.z * sz * look.spread * 0.5f};
+    c.strength = look.strength;
+    c.roundness = look.roundness;
     frame.casters.push_back(c);
   }
 }

@@ -1,26 +1,15 @@
 #include "platform/render/TextureRegistry.hpp"
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 
-#include "platform/render/ProceduralTextures.hpp"
+#include "platform/render/BuiltInTextures.hpp"
 
 namespace pw {
 
 TextureRegistry::TextureRegistry() {
-  for (int i = 0; i < textures::kFurCount; ++i)
-    Register(textures::FurName(i), [i] { return textures::Fur(i); });
-  Register("grass", [] { return textures::Grass(); });
-  Register("track", [] { return textures::Track(); });
-  for (const char* name :
-       {"arrow",       "leaderboard", "lefthanded", "righthanded",      "furbar",
-        "watchadbar",  "ui_dim",      "ui_cover",   "ui_panel",         "ui_close",
-        "ui_disc",     "pause",       "menubar",    "menubar_selected", "arrow_left",
-        "arrow_right", "arrow_up",    "arrow_down", "camera",           "icon"})
-    Register(name, [n = std::string(name)] { return textures::Gui(n); });
-  for (const char* name : {"white", "panel", "blob", "glow"})
-    Register(name, [n = std::string(name)] { return textures::Internal(n); });
+  for (const std::string& name : textures::BuiltInNames())
+    Register(name, [name] { return textures::BuiltIn(name); });
 }
 
 TextureRegistry::~TextureRegistry() {
@@ -58,15 +47,11 @@ void TextureRegistry::Prebuild(int threads) {
   auto next = std::make_shared<std::vector<std::string>>();
   {
     std::lock_guard lock(mutex_);
-    for (auto& [name, entry] : entries_)
+    for (const std::string& name : order_) {
+      const Entry& entry = entries_.at(name);
       if (!entry.image && !entry.building) next->push_back(name);
+    }
   }
-  // The furs last: a scene shows one of them, but every screen shows the pictures and icons.
-  std::stable_partition(next->begin(), next->end(), [](const std::string& n) {
-    for (int i = 0; i < textures::kFurCount; ++i)
-      if (n == textures::FurName(i)) return false;
-    return true;
-  });
   auto cursor = std::make_shared<std::atomic<size_t>>(0);
   for (int t = 0; t < threads; ++t)
     workers_.emplace_back([this, next, cursor] {  // one texture a step
@@ -90,16 +75,21 @@ bool TextureRegistry::Built(const std::string& name) const {
   return it != entries_.end() && it->second.image != nullptr;
 }
 
+TextureRegistry::Entry& TextureRegistry::Place(const std::string& name,
+                                               std::unique_lock<std::mutex>& lock) {
+  if (entries_.find(name) == entries_.end()) order_.push_back(name);
+  built_.wait(lock, [&] { return !entries_[name].building; });
+  return entries_[name];
+}
+
 void TextureRegistry::Register(const std::string& name, Builder builder) {
   std::unique_lock lock(mutex_);
-  built_.wait(lock, [&] { return !entries_[name].building; });
-  entries_[name] = Entry{std::move(builder), nullptr};
+  Place(name, lock) = Entry{std::move(builder), nullptr};
 }
 
 void TextureRegistry::Add(const std::string& name, Image image) {
   std::unique_lock lock(mutex_);
-  built_.wait(lock, [&] { return !entries_[name].building; });
-  entries_[name] = Entry{nullptr, std::make_unique<Image>(std::move(image))};
+  Place(name, lock) = Entry{nullptr, std::make_unique<Image>(std::move(image))};
 }
 
 std::vector<std::string> TextureRegistry::Names() const {

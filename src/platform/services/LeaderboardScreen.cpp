@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/World.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/gui/OverlayLook.hpp"
 
@@ -61,7 +62,7 @@ void LeaderboardScreen::DrawRow(Gui& gui, Rect panel, const LeaderboardRow& row,
                                 bool striped) const {
   if (own || striped) {
     gui.color = own ? kOwnStripe : kStripe;
-    gui.DrawTexture(overlay::Within(panel, kStripeX, y, kStripeW, kRowH), "white");
+    gui.DrawTexture(overlay::Within(panel, kStripeX, y, kStripeW, kRowH), textures::kWhite);
     gui.color = Color::White();
   }
   const Color color = own ? kOwnRowColor : Color::White();
@@ -86,7 +87,7 @@ void LeaderboardScreen::Draw(Gui& gui) {
   const float closeSide = kCloseSide * ph / panel.width;  // a square
   gui.Button(overlay::Within(panel, 1 - closeSide - kCloseMargin * ph / panel.width, kCloseMargin,
                              closeSide, kCloseSide),
-             "ui_close");  // a tap anywhere closes; this is where players look for it
+             textures::kClose);  // a tap anywhere closes; this is where players look for it
   const TextStyle head = overlay::Text(kHeadSize * ph, TextAlign::Right, overlay::kHintColor);
   gui.Label(overlay::Within(panel, kRankX, kHeadY, kRankW, kHeadH), "RANK", head);
   gui.Label(overlay::Within(panel, kNameX, kHeadY, kNameW, kHeadH), "PLAYER",

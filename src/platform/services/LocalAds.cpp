@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/World.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/gui/OverlayLook.hpp"
 
@@ -177,10 +178,10 @@ void LocalAds::Draw(Gui& gui) {
             overlay::Text(kNoteSize * panel.height, TextAlign::Center, overlay::kHintColor));
 
   const Rect badge{kCornerMargin * h, kCornerMargin * h, kCornerSide * h, kCornerSide * h};
-  gui.DrawTexture(badge, "ui_disc");
+  gui.DrawTexture(badge, textures::kDisc);
   int seconds = std::max(1, static_cast<int>(std::ceil(timeLeft_ - kEpsilon)));
   gui.Label(badge, std::to_string(seconds), overlay::Text(kCountSize * h));
-  gui.Button(CloseButton(w, h), "ui_close");  // its tap is read in Update
+  gui.Button(CloseButton(w, h), textures::kClose);  // its tap is read in Update
   gui.color = saved;
 }
 
@@ -188,9 +189,9 @@ void LocalAds::Draw(Gui& gui) {
 void LocalAds::DrawProgress(Gui& gui, Rect bar) const {
   const float watched = std::clamp(1 - timeLeft_ / kAdvertSeconds, 0.0f, 1.0f);
   gui.color = kBarTrack;
-  gui.DrawTexture(bar, "white");
+  gui.DrawTexture(bar, textures::kWhite);
   gui.color = overlay::kTitleColor;
-  gui.DrawTexture({bar.x, bar.y, bar.width * watched, bar.height}, "white");
+  gui.DrawTexture({bar.x, bar.y, bar.width * watched, bar.height}, textures::kWhite);
   gui.color = Color::White();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "WindowFixture.hpp"
+#include "platform/render/BlobShadow.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -88,7 +89,7 @@ TEST_F(GlRendererTest, BallsCastSoftShadowsOnTheGroundBelow) {
   sun.GetTransform().SetRotation(Quat::LookRotation({0, -1, 0}, {0, 0, 1}));
   Add("Ground", meshes::Quad(40, 40), Material::Make(Color::White()));
   SceneObject& ball = Add("Ball", meshes::Sphere(0.3f, true), Unlit(Color::Red()), {3, 1.5f, 0});
-  ball.SetTag("Goodball");
+  ball.Add<BlobShadow>();
   Frame();
   Image img = Capture();
   auto screen = [&](Vec3 p) {

@@ -14,6 +14,7 @@
 #include "WindowFixture.hpp"
 #include "platform/app/SdlWindow.hpp"
 #include "platform/core/World.hpp"
+#include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
 #include "platform/render/MeshBuilders.hpp"
@@ -339,7 +340,7 @@ TEST_F(SdlWindowTest, TheShadersRunOnGles3Too) {
   if (!window->Ok()) GTEST_SKIP() << "no GLES 3.0 context on this display";
   EXPECT_TRUE(window->Gles());
   camera->GetTransform().SetPosition({0, 0, -5});
-  auto lit = Material::Make(Color::Red(), "grass");  // lit and textured
+  auto lit = Material::Make(Color::Red(), textures::kPanel);  // lit and textured
   world->CreateObject("Box").Add<MeshRenderer>(std::make_shared<Mesh>(meshes::Box({2, 2, 2})), lit);
   probe->draw = [](Gui& gui) {
     TextStyle s;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "TestClips.hpp"
 #include "platform/core/Log.hpp"
 
 namespace pw {
@@ -34,20 +35,21 @@ TEST(AudioSdl, WithTheDummyDriverItOpensMixesAndPlaysMusicWhenReady) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   Log log;
   log.SetEcho(false);
-  auto audio = SdlAudio::Open(log);
+  auto audio = SdlAudio::Open(log, testing::TestClips());
   if (!audio) {  // an SDL built without the dummy driver: then it must fail gracefully
     EXPECT_EQ(Warnings(log), 1);
     GTEST_SKIP() << "SDL has no dummy audio driver here";
   }
   EXPECT_EQ(Warnings(log), 0);
   EXPECT_EQ(audio->OutputRate(), 44100);
-  EXPECT_FLOAT_EQ(audio->ClipLength("catch"), ClipDuration("catch"));
-  EXPECT_GE(audio->ClipLength("music_drive"), 30.0f);
+  EXPECT_FLOAT_EQ(audio->ClipLength("beep"), 0.35f);
+  EXPECT_FLOAT_EQ(audio->ClipLength("tune"), 2.0f);  // known before it is rendered
+  EXPECT_EQ(audio->ClipLength("no_such_clip"), 0.0f);
 
   auto chime = audio->NewVoice(), engine = audio->NewVoice(), music = audio->NewVoice();
-  chime->Play("catch", false, 1.0f, 2.0f);
-  engine->Play("engine", true, 0.5f, 1.0f);
-  music->Play("music_loop", true, 0.8f, 1.0f);  // may still be rendering: it waits
+  chime->Play("beep", false, 1.0f, 2.0f);
+  engine->Play("hum", true, 0.5f, 1.0f);
+  music->Play("tune", true, 0.8f, 1.0f);  // may still be rendering: it waits
   EXPECT_TRUE(chime->Playing());
   EXPECT_TRUE(music->Playing());
   EXPECT_TRUE(Eventually([&] { return !chime->Playing(); }));  // 0.35 s at pitch 2
@@ -76,18 +78,19 @@ TEST(AudioSdl, ShutsDownWhileTheMusicIsStillRendering) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   Log log;
   log.SetEcho(false);
-  const auto start = std::chrono::steady_clock::now();
-  auto audio = SdlAudio::Open(log);
+  testing::TuneRenders renders;
+  auto audio = SdlAudio::Open(log, testing::TestClips(&renders));
   if (!audio) GTEST_SKIP() << "SDL has no dummy audio driver here";
-  audio.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  ASSERT_TRUE(Eventually([&] { return renders.started > 0; }));
+  audio.reset();  // the render in progress gives up instead of running to its end
+  EXPECT_EQ(renders.cancelled, 1);
 }
 
 TEST(AudioSdl, WithoutADeviceItReturnsNullWithOneWarning) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   Log log;
   log.SetEcho(false);
-  EXPECT_EQ(SdlAudio::Open(log), nullptr);
+  EXPECT_EQ(SdlAudio::Open(log, testing::TestClips()), nullptr);
   EXPECT_EQ(Warnings(log), 1);
   EXPECT_NE(log.Lines().back().text.find("silently"), std::string::npos);
   unsetenv("SDL_AUDIODRIVER");

@@ -1,7 +1,9 @@
-// The game's two tunes, written for the step sequencer of Music.hpp.
-#include "platform/audio/Music.hpp"
+// The game's two tunes, written for the platform's step sequencer.
+#include "content/Songs.hpp"
 
-namespace pw::synth {
+namespace purrwagon::content {
+
+using namespace pw::synth;
 
 namespace {
 
@@ -77,4 +79,4 @@ Song LoopSong() {
   return song;
 }
 
-}  // namespace pw::synth
+}  // namespace purrwagon::content

@@ -1,43 +1,32 @@
-// GUI pictures, driving-button icons, the application icon, the ground and the renderer's own
-// helper textures. Shapes are painted as signed distance fields, so edges are anti-aliased.
+// The game's pictures: the screens' buttons and bars, the driving-button icons, the application
+// icon and the ground. Shapes are painted as signed distance fields, so edges are anti-aliased.
+#include "content/GameTextures.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "platform/gui/OverlayLook.hpp"
+#include "content/TextureNames.hpp"
+#include "platform/render/BuiltInTextures.hpp"
 #include "platform/render/Noise.hpp"
 #include "platform/render/Paint.hpp"
-#include "platform/render/ProceduralTextures.hpp"
 
-namespace pw::textures {
+namespace purrwagon::content {
 
 namespace {
 
 using namespace pw::paint;
+using pw::Color;
+using pw::Image;
+using pw::Mix;
+using pw::Scale;
+using pw::textures::ButtonFace;
+using pw::textures::Ink;
+using pw::textures::kWarmRim;
+namespace noise = pw::noise;
 
-constexpr int kIcon = 128;
-constexpr Color kIconInk{1, 1, 1, 0.95f};
-constexpr Color kShadow{0, 0, 0, 0.45f};
-
-// A round translucent button face with a light rim.
-Image ButtonDisc(Color rim = {1, 1, 1, 0.85f}) {
-  Image img(kIcon, kIcon);
-  float c = kIcon * 0.5f;
-  Fill(img, Circle(c, c + 2, c - 4), {0, 0, 0, 0.35f}, 4);
-  Fill(img, Circle(c, c, c - 5), [](float, float y) {
-    float t = y / kIcon;
-    return Color{0.10f + 0.08f * (1 - t), 0.09f + 0.05f * (1 - t), 0.22f + 0.12f * (1 - t), 0.72f};
-  });
-  Fill(img, Outline(Circle(c, c, c - 7), 2.5f), rim);
-  return img;
-}
-
-// Paints `shape` in white with a soft drop shadow below it.
-void Ink(Image& img, const Sdf& shape, Color ink = kIconInk) {
-  Fill(
-      img, [&](float x, float y) { return shape(x, y - 3); }, kShadow, 5);
-  Fill(img, shape, ink);
-}
+constexpr int kIcon = pw::textures::kButtonSize;
+constexpr Color kIconInk = pw::textures::kButtonInk;
 
 // An arrow pointing right, centred in the icon.
 Sdf RightArrow(float s) {
@@ -47,13 +36,13 @@ Sdf RightArrow(float s) {
 }
 
 Image ArrowIcon(float degrees) {
-  Image img = ButtonDisc();
+  Image img = ButtonFace();
   Ink(img, Rotate(RightArrow(kIcon), kIcon * 0.5f, kIcon * 0.5f, degrees));
   return img;
 }
 
 Image CameraIcon() {
-  Image img = ButtonDisc();
+  Image img = ButtonFace();
   float s = kIcon;
   Sdf body = RoundRect(s * 0.5f, s * 0.54f, s * 0.26f, s * 0.17f, s * 0.05f);
   Sdf bump = RoundRect(s * 0.5f, s * 0.35f, s * 0.09f, s * 0.05f, s * 0.02f);
@@ -64,13 +53,13 @@ Image CameraIcon() {
 }
 
 Image BackArrow() {
-  Image img = ButtonDisc({1.0f, 0.8f, 0.25f, 0.95f});
+  Image img = ButtonFace(kWarmRim);
   Ink(img, Rotate(RightArrow(kIcon), kIcon * 0.5f, kIcon * 0.5f, 180));
   return img;
 }
 
 Image Leaderboard() {
-  Image img = ButtonDisc({1.0f, 0.8f, 0.25f, 0.95f});
+  Image img = ButtonFace(kWarmRim);
   float s = kIcon;
   Sdf second = RoundRect(s * 0.33f, s * 0.63f, s * 0.085f, s * 0.11f, 3);
   Sdf first = RoundRect(s * 0.5f, s * 0.58f, s * 0.085f, s * 0.16f, 3);
@@ -82,7 +71,7 @@ Image Leaderboard() {
 
 // A phone held sideways with the steering pad on one side and the camera button on the other.
 Image Handedness(bool right) {
-  Image img = ButtonDisc();
+  Image img = ButtonFace();
   float s = kIcon;
   Ink(img, Outline(RoundRect(s * 0.5f, s * 0.5f, s * 0.3f, s * 0.19f, s * 0.05f), 3));
   float pad = right ? s * 0.64f : s * 0.36f, other = right ? s * 0.34f : s * 0.66f;
@@ -96,7 +85,7 @@ Image Handedness(bool right) {
 
 // The pause button: two upright bars on the round button face.
 Image PauseIcon() {
-  Image img = ButtonDisc();
+  Image img = ButtonFace();
   float s = kIcon;
   Sdf bars = Union(RoundRect(s * 0.41f, s * 0.5f, s * 0.055f, s * 0.19f, s * 0.02f),
                    RoundRect(s * 0.59f, s * 0.5f, s * 0.055f, s * 0.19f, s * 0.02f));
@@ -129,28 +118,6 @@ Image Bar(bool chevrons, Color top, Color bottom, Color rim) {
     Fill(img, Circle(36, h * 0.5f, 20), Color{0.35f, 0.35f, 0.38f, 1});
     Fill(img, Triangle({29, h * 0.5f - 11}, {47, h * 0.5f}, {29, h * 0.5f + 11}), Color::White());
   }
-  return img;
-}
-
-// [SECTION] the platform's overlays (adverts, the leaderboard)
-
-// A panel of kPanelAspect: opaque, dark violet, lighter at the top, with a warm rim.
-Image OverlayPanel() {
-  const int w = 896, h = static_cast<int>(std::lround(w / overlay::kPanelAspect));
-  Image img(w, h);
-  const float cx = w * 0.5f, cy = h * 0.5f, r = 44;
-  Fill(img, RoundRect(cx, cy, cx - 2, cy - 2, r), [&](float, float y) {
-    return Mix(Color{0.22f, 0.14f, 0.46f, 1}, Color{0.10f, 0.06f, 0.24f, 1}, y / h);
-  });
-  Fill(img, Outline(RoundRect(cx, cy, cx - 6, cy - 6, r - 4), 2.5f), Color{1.0f, 0.8f, 0.25f, 1});
-  return img;
-}
-
-// The round close button: a disc with a white cross.
-Image CloseIcon() {
-  Image img = ButtonDisc({1.0f, 0.8f, 0.25f, 0.95f});
-  const float a = kIcon * 0.34f, b = kIcon * 0.66f, half = kIcon * 0.055f;
-  Ink(img, Union(Segment(a, a, b, b, half), Segment(a, b, b, a, half)));
   return img;
 }
 
@@ -225,74 +192,28 @@ Image Track(int size) {
   return img;
 }
 
-Image Gui(const std::string& name) {
-  if (name == "arrow") return BackArrow();
-  if (name == "leaderboard") return Leaderboard();
-  if (name == "lefthanded") return Handedness(false);
-  if (name == "righthanded") return Handedness(true);
-  if (name == "furbar")
+Image GuiPicture(const std::string& name) {
+  using namespace textures;
+  if (name == kBack) return BackArrow();
+  if (name == kLeaderboard) return Leaderboard();
+  if (name == kLeftHanded) return Handedness(false);
+  if (name == kRightHanded) return Handedness(true);
+  if (name == kFurBar)
     return Bar(true, {0.36f, 0.16f, 0.6f, 0.85f}, {0.16f, 0.06f, 0.32f, 0.85f}, {1, 1, 1, 0.6f});
-  if (name == "watchadbar") return Bar(false, {1, 1, 1, 1}, {0.78f, 0.78f, 0.8f, 1}, {1, 1, 1, 1});
-  if (name == "ui_dim") return Image(4, 4, {0, 0, 0, 0.88f});
-  if (name == "ui_cover") {  // opaque: nothing of the game shows through
-    Image img(4, 64);
-    for (int y = 0; y < img.height; ++y)
-      for (int x = 0; x < img.width; ++x)
-        img.Set(x, y, Mix(Color{0.12f, 0.07f, 0.28f, 1}, Color{0.03f, 0.02f, 0.08f, 1}, y / 63.0f));
-    return img;
-  }
-  if (name == "ui_panel") return OverlayPanel();
-  if (name == "ui_close") return CloseIcon();
-  if (name == "ui_disc") return ButtonDisc({1.0f, 0.8f, 0.25f, 0.95f});
-  if (name == "pause") return PauseIcon();
-  if (name == "menubar")
+  if (name == kWatchAdBar) return Bar(false, {1, 1, 1, 1}, {0.78f, 0.78f, 0.8f, 1}, {1, 1, 1, 1});
+  if (name == kPause) return PauseIcon();
+  if (name == kMenuBar)
     return PlainBar({0.30f, 0.14f, 0.52f, 0.9f}, {0.14f, 0.06f, 0.30f, 0.9f}, {1, 1, 1, 0.45f});
-  if (name == "menubar_selected")
+  if (name == kMenuBarSelected)
     return PlainBar({0.52f, 0.24f, 0.80f, 0.95f}, {0.28f, 0.10f, 0.50f, 0.95f},
                     {1.0f, 0.86f, 0.2f, 1}, 3.0f);
-  if (name == "arrow_right") return ArrowIcon(0);
-  if (name == "arrow_down") return ArrowIcon(90);
-  if (name == "arrow_left") return ArrowIcon(180);
-  if (name == "arrow_up") return ArrowIcon(270);
-  if (name == "camera") return CameraIcon();
-  if (name == "icon") return AppIcon(64);
+  if (name == kArrowRight) return ArrowIcon(0);
+  if (name == kArrowDown) return ArrowIcon(90);
+  if (name == kArrowLeft) return ArrowIcon(180);
+  if (name == kArrowUp) return ArrowIcon(270);
+  if (name == kCamera) return CameraIcon();
+  if (name == kAppIcon) return AppIcon(kAppIconSize);
   return {};
 }
 
-namespace {
-// A round picture: `shade` gets the distance from the centre (1 at the rim) and 1 − that,
-// clamped at 0.
-template <class Shade>
-Image Radial(int size, Shade shade) {
-  Image img(size, size);
-  const float half = 0.5f * static_cast<float>(size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const float r =
-          std::hypot(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half) /
-          half;
-      img.Set(x, y, shade(r, std::clamp(1 - r, 0.0f, 1.0f)));
-    }
-  return img;
-}
-}  // namespace
-
-Image Internal(const std::string& name) {
-  if (name == "white") return Image(4, 4, Color::White());
-  if (name == "panel") {
-    Image img(64, 64);
-    Fill(img, RoundRect(32, 32, 31, 31, 16), Color::White());
-    return img;
-  }
-  // For additive sprites: brightness falls off from a hot core, black at the rim.
-  if (name == "glow")
-    return Radial(64, [](float r, float a) {
-      const float i = 0.6f * a * a + 0.4f * std::exp(-r * r * 24);
-      return Color{i, i, i, i};
-    });
-  if (name == "blob")
-    return Radial(64, [](float, float a) { return Color{1, 1, 1, a * a * (3 - 2 * a)}; });
-  return {};
-}
-
-}  // namespace pw::textures
+}  // namespace purrwagon::content

@@ -1,56 +1,21 @@
-// The eleven furs: fractal noise in two colours with a fine hair layer; troll furs saturated and
+// The furs' textures: fractal noise in two colours with a fine hair layer; troll furs saturated and
 // clumpy; stripes as a sine of a noise-warped coordinate; spots as cellular noise with a dark
 // ring around a lighter centre.
 #include <algorithm>
 #include <cmath>
 
+#include "content/Furs.hpp"
 #include "platform/render/Noise.hpp"
-#include "platform/render/ProceduralTextures.hpp"
 
-namespace pw::textures {
+namespace purrwagon::content {
 
 namespace {
 
-enum class Pattern { Plain, Troll, Patches, Stripes, Spots };
-
-struct FurDef {
-  const char* name;
-  Pattern pattern;
-  Color base, dark, accent;
-  int stripes = 0;  // stripe count across the texture; an accent with alpha breaks them up
-};
-
-constexpr FurDef kFurs[kFurCount] = {
-    {"BROWNY", Pattern::Plain, {0.58f, 0.38f, 0.22f, 1}, {0.36f, 0.22f, 0.12f, 1}, {}},
-    {"BLACKY", Pattern::Plain, {0.13f, 0.12f, 0.14f, 1}, {0.05f, 0.05f, 0.06f, 1}, {}},
-    {"SNOWY", Pattern::Plain, {0.97f, 0.97f, 0.99f, 1}, {0.78f, 0.81f, 0.88f, 1}, {}},
-    {"CHESTNUT", Pattern::Plain, {0.6f, 0.25f, 0.11f, 1}, {0.34f, 0.12f, 0.06f, 1}, {}},
-    {"ORANGE", Pattern::Plain, {1.0f, 0.6f, 0.2f, 1}, {0.85f, 0.4f, 0.1f, 1}, {}},
-    {"GREEN TROLL", Pattern::Troll, {0.25f, 0.95f, 0.3f, 1}, {0.02f, 0.45f, 0.12f, 1}, {}},
-    {"PINK TROLL", Pattern::Troll, {1.0f, 0.45f, 0.8f, 1}, {0.75f, 0.1f, 0.48f, 1}, {}},
-    {"ORIGINAL",
-     Pattern::Patches,
-     {0.96f, 0.93f, 0.88f, 1},
-     {0.12f, 0.1f, 0.1f, 1},
-     {0.93f, 0.55f, 0.22f, 1}},
-    {"ZEBRA",
-     Pattern::Stripes,
-     {0.96f, 0.96f, 0.94f, 1},
-     {0.06f, 0.06f, 0.07f, 1},
-     {0, 0, 0, 0},
-     8},
-    {"TIGER",
-     Pattern::Stripes,
-     {0.98f, 0.56f, 0.16f, 1},
-     {0.08f, 0.05f, 0.04f, 1},
-     {1.0f, 0.85f, 0.6f, 1},
-     12},
-    {"LEOPARD",
-     Pattern::Spots,
-     {0.9f, 0.7f, 0.36f, 1},
-     {0.12f, 0.08f, 0.05f, 1},
-     {0.74f, 0.5f, 0.22f, 1}},
-};
+using pw::Color;
+using pw::Image;
+using pw::Mix;
+using pw::Scale;
+namespace noise = pw::noise;
 
 float Smooth(float e0, float e1, float x) {
   float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -66,12 +31,12 @@ float Hair(float u, float v, int x, int y, int seed) {
   return 0.9f + 0.22f * streak + 0.1f * grain;
 }
 
-Color Plain(const FurDef& d, float u, float v, int seed) {
+Color Plain(const Fur& d, float u, float v, int seed) {
   float t = 0.5f + 0.5f * noise::Fbm(u, v, 4, 5, 0.55f, seed);
   return Mix(d.base, d.dark, Smooth(0.3f, 0.85f, t));
 }
 
-Color Troll(const FurDef& d, float u, float v, int seed) {
+Color Troll(const Fur& d, float u, float v, int seed) {
   // Long clumpy locks: low-frequency clumps with stretched streaks inside them.
   float clump = noise::Fbm(u, v, 2, 3, 0.5f, seed);
   float locks = noise::Perlin(u, v, 32, 4, seed + 7);
@@ -79,7 +44,7 @@ Color Troll(const FurDef& d, float u, float v, int seed) {
   return Mix(d.base, d.dark, Smooth(0.35f, 0.75f, t));
 }
 
-Color Patches(const FurDef& d, float u, float v, int seed) {
+Color Patches(const Fur& d, float u, float v, int seed) {
   // White fur with large orange and black patches, soft at their borders.
   float n1 = noise::Fbm(u, v, 2, 4, 0.5f, seed);
   float n2 = noise::Fbm(u, v, 2, 4, 0.5f, seed + 53);
@@ -87,7 +52,7 @@ Color Patches(const FurDef& d, float u, float v, int seed) {
   return Mix(c, d.dark, Smooth(0.28f, 0.38f, n2));
 }
 
-Color Stripes(const FurDef& d, float u, float v, int seed) {
+Color Stripes(const Fur& d, float u, float v, int seed) {
   float warp =
       0.09f * noise::Fbm(u, v, 2, 4, 0.5f, seed) + 0.02f * noise::Fbm(u, v, 8, 2, 0.5f, seed + 9);
   float s = std::sin(2 * 3.14159265f * d.stripes * (u + warp));
@@ -101,7 +66,7 @@ Color Stripes(const FurDef& d, float u, float v, int seed) {
   return Mix(base, d.dark, stripe);
 }
 
-Color Spots(const FurDef& d, float u, float v, int seed) {
+Color Spots(const Fur& d, float u, float v, int seed) {
   float wu = u + 0.02f * noise::Fbm(u, v, 4, 2, 0.5f, seed + 5);
   float wv = v + 0.02f * noise::Fbm(u, v, 4, 2, 0.5f, seed + 6);
   noise::Cell c = noise::Worley(wu - std::floor(wu), wv - std::floor(wv), 7, 0.7f, seed);
@@ -117,12 +82,12 @@ Color Spots(const FurDef& d, float u, float v, int seed) {
 }  // namespace
 
 const char* FurName(int index) {
-  return index >= 0 && index < kFurCount ? kFurs[index].name : "";
+  return index >= 0 && index < kFurCount ? kFurs[static_cast<size_t>(index)].name : "";
 }
 
-Image Fur(int index, int size) {
+Image FurTexture(int index, int size) {
   index = std::clamp(index, 0, kFurCount - 1);
-  const FurDef& d = kFurs[index];
+  const Fur& d = kFurs[static_cast<size_t>(index)];
   int seed = 17 + index * 131;
   Image img(size, size);
   for (int y = 0; y < size; ++y)
@@ -130,19 +95,19 @@ Image Fur(int index, int size) {
       float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
       Color c;
       switch (d.pattern) {
-        case Pattern::Plain:
+        case FurPattern::Plain:
           c = Plain(d, u, v, seed);
           break;
-        case Pattern::Troll:
+        case FurPattern::Troll:
           c = Troll(d, u, v, seed);
           break;
-        case Pattern::Patches:
+        case FurPattern::Patches:
           c = Patches(d, u, v, seed);
           break;
-        case Pattern::Stripes:
+        case FurPattern::Stripes:
           c = Stripes(d, u, v, seed);
           break;
-        case Pattern::Spots:
+        case FurPattern::Spots:
           c = Spots(d, u, v, seed);
           break;
       }
@@ -153,4 +118,4 @@ Image Fur(int index, int size) {
   return img;
 }
 
-}  // namespace pw::textures
+}  // namespace purrwagon::content
