@@ -11,7 +11,7 @@
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "scenes/Game.hpp"
 #include "scenes/Scenes.hpp"

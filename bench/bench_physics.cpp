@@ -21,7 +21,7 @@
 #include "field/LoadGoodballs.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "hud/GUI_Info.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"
 #include "scenes/Game.hpp"

@@ -15,7 +15,7 @@
 
 #include "hud/GradientBackground.hpp"
 #include "platform/app/SdlWindow.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
 #include "platform/render/Light.hpp"

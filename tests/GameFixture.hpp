@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "scenes/Game.hpp"
 

@@ -1,7 +1,7 @@
 #include "cosmetics/FurSelectorScript.hpp"
 
 #include "cosmetics/FurTable.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/MeshRenderer.hpp"
 
 namespace purrwagon {

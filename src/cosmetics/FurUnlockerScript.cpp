@@ -1,7 +1,7 @@
 #include "cosmetics/FurUnlockerScript.hpp"
 
 #include "cosmetics/FurTable.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/GameConfig.hpp"
 #include "services/RewardedResult.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "cosmetics/FurSelectorScript.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/services/AdsClient.hpp"
+#include "platform/core/AdsClient.hpp"
 
 namespace purrwagon {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "gameplay/GUI_Countdown.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

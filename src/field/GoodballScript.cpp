@@ -1,6 +1,6 @@
 #include "field/GoodballScript.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/MeshRenderer.hpp"
 

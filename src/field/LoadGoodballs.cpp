@@ -3,7 +3,7 @@
 #include "gameplay/GUI_Countdown.hpp"
 #include "hud/GUI_Info.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 
 namespace purrwagon {

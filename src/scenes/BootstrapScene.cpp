@@ -1,5 +1,5 @@
 #include "hud/GUI_TitleScreenshot.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "scenes/ApplyPlayerSettings.hpp"
 #include "scenes/DontDestroy.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"

@@ -1,7 +1,7 @@
 #include "scenes/FurSelectorObject.hpp"
 
 #include "cosmetics/FurTable.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/ProceduralTextures.hpp"
 
 namespace purrwagon {

@@ -6,7 +6,7 @@
 
 #include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/input/ButtonCanvas.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/PhysicsWheel.hpp"

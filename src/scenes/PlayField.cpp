@@ -17,7 +17,7 @@
 #include "gameplay/SpecialballScript.hpp"
 #include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/HeightfieldCollider.hpp"
 #include "platform/physics/MeshCollider.hpp"

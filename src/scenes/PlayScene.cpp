@@ -5,7 +5,7 @@
 #include "hud/GUI_Info.hpp"
 #include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/MusicSwitch.hpp"
 #include "scenes/Scenes.hpp"
 

@@ -1,6 +1,6 @@
 #include "gameplay/GUI_GameOver.hpp"
 #include "hud/GUI_Pause.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/PlayScene.hpp"
 #include "services/RewardedVideoScript.hpp"
 #include "services/ShowAds.hpp"

@@ -8,7 +8,7 @@
 #include "hud/GUI_IncreaseScoreSpecial.hpp"
 #include "hud/GUI_IncreaseTime.hpp"
 #include "hud/GUI_IncreaseTimeSpecial.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/Material.hpp"

@@ -3,7 +3,7 @@
 #include "hud/GUI_Start.hpp"
 #include "hud/GradientBackground.hpp"
 #include "hud/VersionNumberScript.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Light.hpp"
 #include "scenes/CarModel.hpp"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "services/GPGSIds.hpp"
 
 namespace purrwagon {

@@ -1,7 +1,7 @@
 #include "services/InitializeAdsScript.hpp"
 
-#include "platform/core/World.hpp"
-#include "platform/services/AdsClient.hpp"
+#include "platform/world/World.hpp"
+#include "platform/core/AdsClient.hpp"
 #include "scenes/GameConfig.hpp"
 
 namespace purrwagon {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/core/Log.hpp"
-#include "platform/services/AdsClient.hpp"
+#include "platform/core/AdsClient.hpp"
 
 namespace pw {
 class World;

@@ -1,6 +1,6 @@
 #include "services/RewardedVideoScript.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "services/RewardedResult.hpp"
 
 namespace purrwagon {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/core/Component.hpp"
-#include "platform/services/AdsClient.hpp"
+#include "platform/core/AdsClient.hpp"
 
 namespace purrwagon {
 

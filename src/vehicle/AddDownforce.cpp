@@ -1,6 +1,6 @@
 #include "vehicle/AddDownforce.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 

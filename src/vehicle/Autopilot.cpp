@@ -5,7 +5,7 @@
 
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/SpecialballScript.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/input/ButtonCanvas.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/MeshRenderer.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/HeightfieldCollider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "vehicle/DriftCamera.hpp"

@@ -2,7 +2,7 @@
 
 #include "gameplay/CollisionScript.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/RigidBody.hpp"
 
 namespace purrwagon {

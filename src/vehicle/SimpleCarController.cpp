@@ -1,6 +1,6 @@
 #include "vehicle/SimpleCarController.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
 
 namespace purrwagon {

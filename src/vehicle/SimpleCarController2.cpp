@@ -1,6 +1,6 @@
 #include "vehicle/SimpleCarController2.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "vehicle/ApplyLocalPositionToVisuals.hpp"

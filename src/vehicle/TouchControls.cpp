@@ -1,6 +1,6 @@
 #include "vehicle/TouchControls.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/DriftCamera.hpp"
 
 namespace purrwagon {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "hud/GradientBackground.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
 

@@ -135,10 +135,10 @@ TEST_F(PauseScreenTest, TheInformationOverlaysWaitWaitsForTheResume) {
 
 TEST_F(PauseScreenTest, LosingFocusOpensThePauseScreenWhichStaysUntilResumed) {
   Play();
-  World().Time().paused = true;  // the window lost focus
+  World().Loop().SetSuspended(true);  // the window lost focus
   Frame();
   EXPECT_TRUE(Paused());
-  World().Time().paused = false;
+  World().Loop().SetSuspended(false);
   Frames(30);
   EXPECT_TRUE(Paused()) << "the player resumes, not the window";
   Press(pw::Key::Return);  // RESUME is chosen first

@@ -14,8 +14,8 @@
 #include "Tokens.hpp"
 #include "platform/app/BuildId.hpp"
 #include "platform/core/Database.hpp"
-#include "platform/core/World.hpp"
-#include "platform/services/HttpClient.hpp"
+#include "platform/world/World.hpp"
+#include "platform/core/HttpClient.hpp"
 #include "platform/services/OnlineGamesService.hpp"
 #include "scenes/GameConfig.hpp"
 

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "platform/core/CharConv.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/services/LocalAds.hpp"
 
 namespace pw {

@@ -1,7 +1,7 @@
 #include "platform/app/ReplaySession.hpp"
 
 #include "platform/app/StoredSettings.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/services/LocalGamesService.hpp"
 
 namespace pw {

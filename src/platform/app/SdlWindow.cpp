@@ -12,7 +12,7 @@
 
 #include "platform/app/ContextChoice.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/GlRenderer.hpp"
 
 namespace pw {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/detail/State.hpp"
 
 namespace pw {

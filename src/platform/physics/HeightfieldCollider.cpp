@@ -10,7 +10,7 @@
 
 #include "platform/core/BackgroundTask.hpp"
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/detail/State.hpp"
 
 namespace pw {

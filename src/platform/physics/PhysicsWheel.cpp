@@ -1,7 +1,7 @@
 #include "platform/physics/PhysicsWheel.hpp"
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"
 

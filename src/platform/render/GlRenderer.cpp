@@ -9,7 +9,7 @@
 
 #include "platform/core/BackgroundTask.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/AutoRenderScale.hpp"
 #include "platform/render/GlGui.hpp"
 #include "platform/render/GlScaledTarget.hpp"

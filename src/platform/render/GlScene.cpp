@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlShaders.hpp"
 #include "platform/render/Light.hpp"

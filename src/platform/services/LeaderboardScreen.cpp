@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/gui/OverlayLook.hpp"
 

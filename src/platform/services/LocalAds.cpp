@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/gui/OverlayLook.hpp"
 

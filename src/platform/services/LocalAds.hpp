@@ -18,7 +18,7 @@
 
 #include "platform/core/Backends.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/services/AdsClient.hpp"
+#include "platform/core/AdsClient.hpp"
 
 namespace pw {
 

@@ -13,7 +13,7 @@
 
 #include "WindowFixture.hpp"
 #include "platform/app/SdlWindow.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
 #include "platform/render/MeshBuilders.hpp"

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/app/SdlWindow.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/Database.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/AnimationPlayer.hpp"
 
 namespace pw {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Material.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/gui/OverlayLook.hpp"
 
 namespace pw {

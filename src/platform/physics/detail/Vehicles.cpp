@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
 #include "platform/physics/WheelDrive.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"

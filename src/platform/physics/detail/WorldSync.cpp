@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
 #include "platform/physics/RigidBody.hpp"

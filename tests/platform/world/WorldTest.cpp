@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {
