@@ -15,13 +15,13 @@
 
 #include "hud/GradientBackground.hpp"
 #include "platform/app/SdlWindow.hpp"
-#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Noise.hpp"
+#include "platform/world/World.hpp"
 
 namespace {
 

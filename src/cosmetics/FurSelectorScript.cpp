@@ -1,8 +1,8 @@
 #include "cosmetics/FurSelectorScript.hpp"
 
 #include "cosmetics/FurTable.hpp"
-#include "platform/world/World.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

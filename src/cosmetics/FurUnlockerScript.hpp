@@ -9,8 +9,8 @@
 #include <string>
 
 #include "cosmetics/FurSelectorScript.hpp"
-#include "platform/core/Component.hpp"
 #include "platform/core/AdsClient.hpp"
+#include "platform/core/Component.hpp"
 
 namespace purrwagon {
 

@@ -3,8 +3,8 @@
 #include "gameplay/GUI_Countdown.hpp"
 #include "hud/GUI_Info.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/world/World.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/AddDownforce.hpp"
 
 namespace purrwagon {

@@ -4,8 +4,8 @@
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/world/World.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -1,6 +1,6 @@
 #include "hud/GUI_TitleScreenshot.hpp"
-#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/ApplyPlayerSettings.hpp"
 #include "scenes/DontDestroy.hpp"
 #include "scenes/FurSelectorObject.hpp"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/world/World.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ProceduralTextures.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -1,8 +1,8 @@
 #include "scenes/FurSelectorObject.hpp"
 
 #include "cosmetics/FurTable.hpp"
-#include "platform/world/World.hpp"
 #include "platform/render/ProceduralTextures.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

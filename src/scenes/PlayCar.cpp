@@ -6,7 +6,6 @@
 
 #include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/world/World.hpp"
 #include "platform/input/ButtonCanvas.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
@@ -14,6 +13,7 @@
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/AnimationPlayer.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/CarModel.hpp"
 #include "scenes/PlayScene.hpp"
 #include "vehicle/AddDownforce.hpp"

@@ -17,7 +17,6 @@
 #include "gameplay/SpecialballScript.hpp"
 #include "platform/audio/Clips.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/world/World.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/HeightfieldCollider.hpp"
 #include "platform/physics/MeshCollider.hpp"
@@ -28,6 +27,7 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/PlayScene.hpp"
 #include "scenes/Scenes.hpp"
 

@@ -8,12 +8,12 @@
 #include "hud/GUI_IncreaseScoreSpecial.hpp"
 #include "hud/GUI_IncreaseTime.hpp"
 #include "hud/GUI_IncreaseTimeSpecial.hpp"
-#include "platform/world/World.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/Scenes.hpp"
 #include "vehicle/RescueBurst.hpp"
 

@@ -1,7 +1,7 @@
 #include "services/InitializeAdsScript.hpp"
 
-#include "platform/world/World.hpp"
 #include "platform/core/AdsClient.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/GameConfig.hpp"
 
 namespace purrwagon {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/core/Log.hpp"
 #include "platform/core/AdsClient.hpp"
+#include "platform/core/Log.hpp"
 
 namespace pw {
 class World;

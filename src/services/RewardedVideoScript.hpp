@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/core/Component.hpp"
 #include "platform/core/AdsClient.hpp"
+#include "platform/core/Component.hpp"
 
 namespace purrwagon {
 

@@ -1,7 +1,7 @@
 #include "services/ShowAds.hpp"
 
-#include "platform/world/World.hpp"
 #include "platform/core/AdsClient.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

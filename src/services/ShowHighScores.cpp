@@ -1,7 +1,7 @@
 #include "services/ShowHighScores.hpp"
 
-#include "platform/world/World.hpp"
 #include "platform/core/GamesService.hpp"
+#include "platform/world/World.hpp"
 #include "services/GPGSIds.hpp"
 
 namespace purrwagon {

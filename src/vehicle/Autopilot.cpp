@@ -5,10 +5,10 @@
 
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/SpecialballScript.hpp"
-#include "platform/world/World.hpp"
 #include "platform/input/ButtonCanvas.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/AddDownforce.hpp"
 #include "vehicle/TouchControls.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/world/World.hpp"
 #include "platform/physics/HeightfieldCollider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/DriftCamera.hpp"
 
 namespace purrwagon {

@@ -5,11 +5,11 @@
 
 #include "gameplay/CollisionScript.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/AddDownforce.hpp"
 #include "vehicle/ResetPosition.hpp"
 #include "vehicle/SimpleCarController2.hpp"

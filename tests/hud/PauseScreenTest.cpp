@@ -301,6 +301,7 @@ TEST_F(PauseScreenTest, TheSettingsAreThereAtTheNextLaunch) {
   Press(pw::Key::Left);  // 50 %
 
   pw::World relaunched(pw::World::Config{}, db_, log_);
+  pw::testing::FailOnUnhandledMessages(relaunched);
   RegisterGame(relaunched);
   EXPECT_EQ(relaunched.Volume(pw::AudioBus::Music), 1.0f);
   relaunched.LoadSceneNow(kBootstrap);

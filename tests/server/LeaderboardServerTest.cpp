@@ -14,9 +14,9 @@
 #include "Tokens.hpp"
 #include "platform/app/BuildId.hpp"
 #include "platform/core/Database.hpp"
-#include "platform/world/World.hpp"
 #include "platform/core/HttpClient.hpp"
 #include "platform/services/OnlineGamesService.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/GameConfig.hpp"
 
 namespace pws::testing {

@@ -26,14 +26,14 @@
 #include "platform/app/StoredSettings.hpp"
 #include "platform/app/Trace.hpp"
 #include "platform/audio/SdlAudio.hpp"
+#include "platform/core/HttpClient.hpp"
 #include "platform/core/UserText.hpp"
-#include "platform/world/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
-#include "platform/core/HttpClient.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/LocalGamesService.hpp"
 #include "platform/services/OnlineGamesService.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

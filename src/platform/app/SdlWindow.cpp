@@ -12,8 +12,8 @@
 
 #include "platform/app/ContextChoice.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/world/World.hpp"
 #include "platform/render/GlRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

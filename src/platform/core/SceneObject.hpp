@@ -1,6 +1,6 @@
 // SceneObject: a named, tagged node of the scene with a transform, children and components.
-// Objects are created and destroyed through the World (its SceneTree); destruction happens at the end of the
-// frame, and a destroyed object gets no more hooks and is found by no lookup.
+// Objects are created and destroyed through the World (its SceneTree); destruction happens at the
+// end of the frame, and a destroyed object gets no more hooks and is found by no lookup.
 #pragma once
 
 #include <cstdint>

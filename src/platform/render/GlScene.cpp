@@ -7,11 +7,11 @@
 #include <map>
 
 #include "platform/core/Log.hpp"
-#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlShaders.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw::gl {
 

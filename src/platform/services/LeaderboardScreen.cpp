@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/world/World.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/gui/OverlayLook.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/world/World.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/gui/OverlayLook.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Json.hpp"
 #include "platform/core/GamesService.hpp"
 #include "platform/core/HttpClient.hpp"
+#include "platform/core/Json.hpp"
 #include "platform/services/LeaderboardScreen.hpp"
 #include "platform/services/LocalLeaderboard.hpp"
 

@@ -4,8 +4,8 @@
 
 namespace pw {
 
-EngineServices::EngineServices(pw::Database& database, pw::Log& log, uint64_t seed,
-                               int screenWidth, int screenHeight)
+EngineServices::EngineServices(pw::Database& database, pw::Log& log, uint64_t seed, int screenWidth,
+                               int screenHeight)
     : database_(database),
       log_(log),
       prefs_(database),

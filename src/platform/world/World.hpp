@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/core/Automation.hpp"
-#include "platform/core/ScreenshotQueue.hpp"
 #include "platform/core/SceneTree.hpp"
+#include "platform/core/ScreenshotQueue.hpp"
 #include "platform/world/EngineServices.hpp"
 #include "platform/world/FrameLoop.hpp"
 

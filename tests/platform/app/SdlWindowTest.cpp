@@ -13,11 +13,11 @@
 
 #include "WindowFixture.hpp"
 #include "platform/app/SdlWindow.hpp"
-#include "platform/world/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {
