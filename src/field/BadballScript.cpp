@@ -16,8 +16,8 @@ const BadballTargets& BadballTargets::Of(const pw::World& world) {
   frame_ = frame;
   std::vector<Candidate> list;
   for (const char* tag : {"Player", "Goodball"})
-    for (const auto& o : world.Objects())
-      if (o->Tag() == tag && o->Live()) list.push_back({o.get(), o->GetTransform().Position()});
+    for (pw::SceneObject* o : world.FindAllWithTag(tag))
+      list.push_back({o, o->GetTransform().Position()});
   Set(std::move(list));
   return *this;
 }
