@@ -11,8 +11,8 @@
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/Game.hpp"
 #include "scenes/Scenes.hpp"
 

@@ -15,7 +15,7 @@
 
 #include "gameplay/GUI_Countdown.hpp"
 #include "hud/GUI_Info.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/Game.hpp"
 #include "scenes/Scenes.hpp"
 

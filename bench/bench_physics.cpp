@@ -21,9 +21,9 @@
 #include "field/LoadGoodballs.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "hud/GUI_Info.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/Game.hpp"
 #include "scenes/Scenes.hpp"
 

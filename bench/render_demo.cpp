@@ -16,7 +16,6 @@
 #include "content/Content.hpp"
 #include "hud/GradientBackground.hpp"
 #include "platform/app/SdlWindow.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/BlobShadow.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
@@ -24,6 +23,7 @@
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Noise.hpp"
+#include "platform/world/World.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/app/HeadlessBackend.hpp"
 #include "platform/app/InputScript.hpp"
 #include "platform/app/Options.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/Game.hpp"
 
 namespace {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.hpp"
+#include "StrictMessages.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/Game.hpp"
 
 namespace purrwagon::testing {
@@ -20,6 +21,7 @@ class GameFixture : public ::testing::Test {
 
   GameFixture() : GameFixture(pw::World::Config{}) {}
   explicit GameFixture(pw::World::Config config) : db_(Quiet(log_)), world_(config, db_, log_) {
+    pw::testing::FailOnUnhandledMessages(world_);
     RegisterGame(world_);
   }
   static pw::Database Quiet(pw::Log& log) {

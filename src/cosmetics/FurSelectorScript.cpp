@@ -3,8 +3,8 @@
 #include "cosmetics/FurTable.hpp"
 #include "game/ObjectNames.hpp"
 #include "game/PrefKeys.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -5,7 +5,7 @@
 #include "game/Messages.hpp"
 #include "game/ObjectNames.hpp"
 #include "game/PrefKeys.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "services/RewardedResult.hpp"
 
 namespace purrwagon {

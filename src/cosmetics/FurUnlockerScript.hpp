@@ -10,8 +10,8 @@
 
 #include "cosmetics/FurSelectorScript.hpp"
 #include "game/Messages.hpp"
+#include "platform/core/AdsClient.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/services/AdsClient.hpp"
 
 namespace purrwagon {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Math.hpp"
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

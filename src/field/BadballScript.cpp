@@ -6,7 +6,7 @@
 
 #include "game/GameState.hpp"
 #include "game/Tags.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 
@@ -17,8 +17,8 @@ const BadballTargets& BadballTargets::Of(const pw::World& world) {
   frame_ = frame;
   std::vector<Candidate> list;
   for (const char* wanted : {tag::kPlayer, tag::kGoodball})
-    for (const auto& o : world.Objects())
-      if (o->Tag() == wanted && o->Live()) list.push_back({o.get(), o->GetTransform().Position()});
+    for (pw::SceneObject* o : world.FindAllWithTag(wanted))
+      list.push_back({o, o->GetTransform().Position()});
   Set(std::move(list));
   return *this;
 }

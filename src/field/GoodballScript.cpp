@@ -1,8 +1,8 @@
 #include "field/GoodballScript.hpp"
 
-#include "platform/core/World.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -4,7 +4,7 @@
 #include "game/Messages.hpp"
 #include "game/TemplateNames.hpp"
 #include "hud/GUI_Info.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -5,8 +5,8 @@
 #include "game/TemplateNames.hpp"
 #include "hud/GUI_Info.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

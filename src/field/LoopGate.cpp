@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/GameState.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

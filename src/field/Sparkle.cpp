@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

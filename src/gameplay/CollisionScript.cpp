@@ -8,11 +8,11 @@
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/AnimationPlayer.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

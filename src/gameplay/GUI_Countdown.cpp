@@ -8,8 +8,8 @@
 #include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
 #include "hud/OutlineGUI2.hpp"
-#include "platform/core/World.hpp"
-#include "platform/services/GamesService.hpp"
+#include "platform/core/GamesService.hpp"
+#include "platform/world/World.hpp"
 #include "services/GPGSIds.hpp"
 
 namespace purrwagon {

@@ -5,7 +5,7 @@
 #include "hud/GUI_Info.hpp"
 #include "hud/InputPrompts.hpp"
 #include "hud/OutlineGUI2.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "services/ShowHighScores.hpp"
 
 namespace purrwagon {

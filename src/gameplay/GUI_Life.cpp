@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hud/OutlineGUI2.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

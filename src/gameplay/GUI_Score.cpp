@@ -4,7 +4,7 @@
 
 #include "gameplay/GUI_Countdown.hpp"
 #include "hud/OutlineGUI2.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -7,8 +7,8 @@
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_Score.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -1,7 +1,7 @@
 #include "hud/FloatingLabel.hpp"
 
 #include "hud/OutlineGUI2.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon::floating_label {
 

@@ -6,7 +6,7 @@
 #include "hud/InputPrompts.hpp"
 #include "hud/OutlineGUI2.hpp"
 #include "hud/PlayerSettings.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

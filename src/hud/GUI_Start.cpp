@@ -7,7 +7,7 @@
 #include "hud/InputPrompts.hpp"
 #include "hud/OutlineGUI2.hpp"
 #include "hud/VersionNumberScript.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "services/ShowHighScores.hpp"
 
 namespace purrwagon {

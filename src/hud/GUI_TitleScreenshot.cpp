@@ -1,7 +1,7 @@
 #include "hud/GUI_TitleScreenshot.hpp"
 
 #include "hud/OutlineGUI2.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

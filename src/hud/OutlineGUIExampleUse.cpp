@@ -1,7 +1,7 @@
 #include "hud/OutlineGUIExampleUse.hpp"
 
 #include "hud/OutlineGUI.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

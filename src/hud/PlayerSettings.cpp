@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/PrefKeys.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -1,7 +1,7 @@
 #include "game/Config.hpp"
 #include "hud/GUI_TitleScreenshot.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/ApplyPlayerSettings.hpp"
 #include "scenes/DontDestroy.hpp"
 #include "scenes/FurSelectorObject.hpp"

@@ -1,6 +1,6 @@
 #include "scenes/CaptureScreenshot.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

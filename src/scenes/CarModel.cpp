@@ -5,10 +5,10 @@
 
 #include "content/Furs.hpp"
 #include "game/ObjectNames.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -2,7 +2,7 @@
 
 #include "cosmetics/FurTable.hpp"
 #include "game/ObjectNames.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

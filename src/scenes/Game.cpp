@@ -1,6 +1,6 @@
 #include "scenes/Game.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/Scenes.hpp"
 
 namespace purrwagon {

@@ -4,7 +4,7 @@
 #include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
 #include "hud/GUI_Pause.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/Scenes.hpp"
 #include "vehicle/AddDownforce.hpp"
 #include "vehicle/DriftCamera.hpp"

@@ -1,7 +1,7 @@
 #include "scenes/MusicSwitch.hpp"
 
 #include "gameplay/GUI_Countdown.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

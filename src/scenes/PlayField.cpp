@@ -20,7 +20,6 @@
 #include "gameplay/LoopExitCube.hpp"
 #include "gameplay/SpecialballScript.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
 #include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/HeightfieldCollider.hpp"
@@ -32,6 +31,7 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/PlayScene.hpp"
 #include "scenes/Scenes.hpp"
 

@@ -7,7 +7,7 @@
 #include "gameplay/GUI_Score.hpp"
 #include "hud/GUI_Info.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/MusicSwitch.hpp"
 #include "scenes/Scenes.hpp"
 

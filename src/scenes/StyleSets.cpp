@@ -1,4 +1,4 @@
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "scenes/Scenes.hpp"
 
 namespace purrwagon {

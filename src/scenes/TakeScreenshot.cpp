@@ -1,6 +1,6 @@
 #include "scenes/TakeScreenshot.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "game/PrefKeys.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "services/GPGSIds.hpp"
 
 namespace purrwagon {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.hpp"
-#include "platform/services/GamesService.hpp"
+#include "platform/core/GamesService.hpp"
 
 namespace purrwagon {
 

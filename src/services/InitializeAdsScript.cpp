@@ -1,8 +1,8 @@
 #include "services/InitializeAdsScript.hpp"
 
 #include "game/Config.hpp"
-#include "platform/core/World.hpp"
-#include "platform/services/AdsClient.hpp"
+#include "platform/core/AdsClient.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

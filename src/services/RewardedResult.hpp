@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/AdsClient.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/services/AdsClient.hpp"
 
 namespace pw {
 class World;

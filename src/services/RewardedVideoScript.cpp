@@ -1,7 +1,7 @@
 #include "services/RewardedVideoScript.hpp"
 
 #include "game/Messages.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "services/RewardedResult.hpp"
 
 namespace purrwagon {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "game/Messages.hpp"
+#include "platform/core/AdsClient.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/services/AdsClient.hpp"
 
 namespace purrwagon {
 

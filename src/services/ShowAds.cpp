@@ -1,7 +1,7 @@
 #include "services/ShowAds.hpp"
 
-#include "platform/core/World.hpp"
-#include "platform/services/AdsClient.hpp"
+#include "platform/core/AdsClient.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -1,7 +1,7 @@
 #include "services/ShowHighScores.hpp"
 
-#include "platform/core/World.hpp"
-#include "platform/services/GamesService.hpp"
+#include "platform/core/GamesService.hpp"
+#include "platform/world/World.hpp"
 #include "services/GPGSIds.hpp"
 
 namespace purrwagon {

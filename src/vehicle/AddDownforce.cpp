@@ -1,8 +1,8 @@
 #include "vehicle/AddDownforce.hpp"
 
-#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -6,10 +6,10 @@
 #include "game/GameState.hpp"
 #include "game/Tags.hpp"
 #include "gameplay/SpecialballScript.hpp"
-#include "platform/core/World.hpp"
 #include "platform/input/ButtonCanvas.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/AddDownforce.hpp"
 #include "vehicle/TouchControls.hpp"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game/Tags.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/HeightfieldCollider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/DriftCamera.hpp"
 
 namespace purrwagon {

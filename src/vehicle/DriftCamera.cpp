@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/GameState.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

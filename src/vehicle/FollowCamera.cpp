@@ -1,6 +1,6 @@
 #include "vehicle/FollowCamera.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/Smoothing.hpp"
 
 namespace purrwagon {

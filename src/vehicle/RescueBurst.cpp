@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -2,8 +2,8 @@
 
 #include "gameplay/CollisionScript.hpp"
 #include "platform/audio/SoundSource.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -1,7 +1,7 @@
 #include "vehicle/SimpleCarController.hpp"
 
-#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 

@@ -1,8 +1,8 @@
 #include "vehicle/SimpleCarController2.hpp"
 
-#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/ApplyLocalPositionToVisuals.hpp"
 #include "vehicle/TouchControls.hpp"
 

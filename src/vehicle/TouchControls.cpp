@@ -2,7 +2,7 @@
 
 #include "game/Messages.hpp"
 #include "game/PrefKeys.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 #include "vehicle/DriftCamera.hpp"
 
 namespace purrwagon {

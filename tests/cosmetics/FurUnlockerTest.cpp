@@ -111,6 +111,7 @@ TEST_F(FurUnlockerTest, TheUnlockOutlivesARestart) {
   ASSERT_EQ(World().Prefs().GetInt("Fur4Unlocked"), 1);
 
   pw::World restarted(pw::World::Config{}, db_, log_);
+  pw::testing::FailOnUnhandledMessages(restarted);
   RegisterGame(restarted);
   restarted.LoadSceneNow(kTitle);
   auto* s = restarted.Find("FurSelector")->Get<FurSelectorScript>();

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "hud/GradientBackground.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace purrwagon {
 namespace {

@@ -136,10 +136,10 @@ TEST_F(PauseScreenTest, TheInformationOverlaysWaitWaitsForTheResume) {
 
 TEST_F(PauseScreenTest, LosingFocusOpensThePauseScreenWhichStaysUntilResumed) {
   Play();
-  World().Time().paused = true;  // the window lost focus
+  World().Loop().SetSuspended(true);  // the window lost focus
   Frame();
   EXPECT_TRUE(Paused());
-  World().Time().paused = false;
+  World().Loop().SetSuspended(false);
   Frames(30);
   EXPECT_TRUE(Paused()) << "the player resumes, not the window";
   Press(pw::Key::Return);  // RESUME is chosen first
@@ -302,6 +302,7 @@ TEST_F(PauseScreenTest, TheSettingsAreThereAtTheNextLaunch) {
   Press(pw::Key::Left);  // 50 %
 
   pw::World relaunched(pw::World::Config{}, db_, log_);
+  pw::testing::FailOnUnhandledMessages(relaunched);
   RegisterGame(relaunched);
   EXPECT_EQ(relaunched.Volume(pw::AudioBus::Music), 1.0f);
   relaunched.LoadSceneNow(kBootstrap);

@@ -343,6 +343,7 @@ TEST_P(TitlePromptTest, TheCallToActionSpeaksOfTheDeviceInHand) {
   pw::World::Config config;
   config.touchMode = c.touchMode;
   pw::World world(config, db, log);
+  pw::testing::FailOnUnhandledMessages(world);
   RegisterGame(world);
   GUI_Info::ShowInfo = false;
   world.LoadSceneNow(kTitle);

@@ -15,9 +15,9 @@
 #include "game/Config.hpp"
 #include "platform/app/BuildId.hpp"
 #include "platform/core/Database.hpp"
-#include "platform/core/World.hpp"
-#include "platform/services/HttpClient.hpp"
+#include "platform/core/HttpClient.hpp"
 #include "platform/services/OnlineGamesService.hpp"
+#include "platform/world/World.hpp"
 
 namespace pws::testing {
 namespace {

@@ -26,14 +26,14 @@
 #include "platform/app/StoredSettings.hpp"
 #include "platform/app/Trace.hpp"
 #include "platform/audio/SdlAudio.hpp"
+#include "platform/core/HttpClient.hpp"
 #include "platform/core/UserText.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
-#include "platform/services/HttpClient.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/services/LocalGamesService.hpp"
 #include "platform/services/OnlineGamesService.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 
@@ -99,7 +99,7 @@ void InstallServices(const Options& o, World& world, Database& db, const std::st
 void InstallPlatform(const Options& o, World& world, Database& db, const std::string& dataDir,
                      std::function<std::string()> replay) {
   PhysicsWorld::Install(world);
-  world.SetVelocityProbe([](const SceneObject& obj) {
+  world.Automation().SetVelocityProbe([](const SceneObject& obj) {
     const RigidBody* body = obj.Get<RigidBody>();
     return body ? body->Velocity() : Vec3{};
   });
@@ -169,9 +169,7 @@ using Clock = std::chrono::steady_clock;
 // The end of a run: the screenshots on disk, the trace closed; 1 when either failed.
 int Finish(Session& s, World& world) {
   int status = 0;
-  if (auto* window = dynamic_cast<SdlWindow*>(s.backend.get());
-      window && !window->WaitForScreenshots())
-    s.screenshotFailed = true;
+  if (!s.backend->WaitForScreenshots()) s.screenshotFailed = true;
   if (s.screenshotFailed) status = 1;
   if (s.trace && !s.trace->Close()) {
     world.Log().Error(s.trace->Error());
@@ -193,8 +191,8 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
       return false;
     if (s.betweenFrames) s.betweenFrames();
     float dt = s.backend->NextDeltaTime();
-    world.Time().paused = s.backend->Suspended();
-    if (s.recorder) s.recorder->RecordFrame(world, dt, world.Time().paused);
+    world.Loop().SetSuspended(s.backend->Suspended());
+    if (s.recorder) s.recorder->RecordFrame(world, dt, world.Suspended());
     FrameStart start = CaptureFrameStart(world, dt);
     world.Frame(dt, [&] { s.backend->Present(world); });
     s.clock.Advance(dt);
@@ -277,7 +275,7 @@ int Run(Session& s, const GameRegistration& registerGame, const GameContent& con
   world.NoteFullscreen(s.backend->Fullscreen());
   registerGame(world);
   // An online session records itself: each score goes up with its replay.
-  if (!s.options.recordPath.empty() || dynamic_cast<OnlineGamesService*>(world.Games())) {
+  if (!s.options.recordPath.empty() || (world.Games() && world.Games()->UploadsReplays())) {
     s.recorder = std::make_unique<ReplayRecorder>();
     if (!s.recorder->Open(s.options.recordPath, RecordedHeader(s.options, world, db, BuildId()),
                           world.Input().LastDevice()))

@@ -35,6 +35,8 @@ class Backend {
   virtual bool Screenshot(UniqueFd /*file*/, const std::string& /*path*/, int /*scale*/) {
     return false;
   }
+  // Blocks until the screenshots asked for are on disk; false when one could not be written.
+  virtual bool WaitForScreenshots() { return true; }
 };
 
 }  // namespace pw

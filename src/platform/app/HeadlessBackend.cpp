@@ -1,6 +1,6 @@
 #include "platform/app/HeadlessBackend.hpp"
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

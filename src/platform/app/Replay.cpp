@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include "platform/core/CharConv.hpp"
-#include "platform/core/World.hpp"
 #include "platform/services/LocalAds.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

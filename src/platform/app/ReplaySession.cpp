@@ -1,8 +1,8 @@
 #include "platform/app/ReplaySession.hpp"
 
 #include "platform/app/StoredSettings.hpp"
-#include "platform/core/World.hpp"
 #include "platform/services/LocalGamesService.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -12,9 +12,9 @@
 
 #include "platform/app/ContextChoice.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
 #include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/render/GlRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -63,7 +63,7 @@ class SdlWindow final : public Backend {
   // frames. Without `Config::readBackLater`, the last frame drawn again at once.
   bool Screenshot(UniqueFd file, const std::string& path, int scale) override;
   // False when a PNG written since the last call failed (the log says which and why).
-  bool WaitForScreenshots();
+  bool WaitForScreenshots() override;
   // The work of one frame (seconds, without waiting for the next), ending at `now`, for the
   // automatic render scale; NextDeltaTime reports it, a host that paces the frames itself (the
   // browser) calls it instead.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/core/UserText.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

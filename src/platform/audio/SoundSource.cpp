@@ -1,7 +1,7 @@
 #include "platform/audio/SoundSource.hpp"
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -1,7 +1,7 @@
 #include "platform/core/Component.hpp"
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/core/SceneTree.hpp"
 
 namespace pw {
 
@@ -23,7 +23,7 @@ bool Component::IsLive() const {
 }
 
 void Component::Track(Sequence sequence) {
-  const auto& t = World().Time();
+  const auto& t = object_->Tree().Time();
   float wait = sequence.Resume();
   if (sequence.Done()) return;
   running_.push_back({std::move(sequence), t.time + wait, t.frameCount});
@@ -56,7 +56,7 @@ void Component::RunDue(double now, int64_t frame) {
 }
 
 void Component::Repeat(const std::string& name, float firstDelay, float period) {
-  const auto& t = World().Time();
+  const auto& t = object_->Tree().Time();
   repeating_.push_back({name, t.time + firstDelay, period, t.frameCount});
 }
 

@@ -1,5 +1,5 @@
 // Component: the one base class of every behaviour. The engine calls its hooks in the frame
-// order of World::Frame; a component reaches the engine only through World().
+// order of FrameLoop::Frame; a component reaches the engine only through World().
 #pragma once
 
 #include <cstdint>
@@ -76,7 +76,7 @@ class Component {
   }
 
  private:
-  friend class World;
+  friend class SceneTree;
   friend class SceneObject;
   struct Running {
     Sequence sequence;

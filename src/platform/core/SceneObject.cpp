@@ -1,8 +1,9 @@
 #include "platform/core/SceneObject.hpp"
 
 #include <algorithm>
+#include <utility>
 
-#include "platform/core/World.hpp"
+#include "platform/core/SceneTree.hpp"
 
 namespace pw {
 
@@ -74,10 +75,20 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 // [SECTION] SceneObject
 
-SceneObject::SceneObject(pw::World& world, uint64_t id, std::string name)
-    : world_(&world), id_(id), name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(SceneTree& tree, uint64_t id, std::string name)
+    : tree_(&tree), id_(id), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
+
+pw::World& SceneObject::World() const {
+  return tree_->Owner();
+}
+
+void SceneObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::exchange(tag_, std::move(tag));
+  tree_->OnRetag(*this, old);
+}
 
 bool SceneObject::ActiveInHierarchy() const {
   for (const SceneObject* o = this; o; o = o->parent_)
@@ -128,13 +139,15 @@ SceneObject* SceneObject::FindChild(const std::string& name) const {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   components_.push_back(std::move(c));
-  world_->OnComponentAdded(*components_.back());
+  tree_->OnComponentAdded(*components_.back());
 }
 
 void SceneObject::Send(const std::string& message) {
-  world_->Events().Emit("message", {{"object", name_}, {"name", message}});
+  tree_->Events().Emit("message", {{"object", name_}, {"name", message}});
   // Index loop: a handler may add components to this object.
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->Call(message);
+  bool handled = false;
+  for (size_t i = 0; i < components_.size(); ++i) handled |= components_[i]->Call(message);
+  if (!handled) tree_->UnhandledMessage(*this, message);
 }
 
 }  // namespace pw

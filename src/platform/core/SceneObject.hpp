@@ -1,6 +1,6 @@
 // SceneObject: a named, tagged node of the scene with a transform, children and components.
-// Objects are created and destroyed through the World; destruction happens at the end of the
-// frame, and a destroyed object gets no more hooks and is found by no lookup.
+// Objects are created and destroyed through the World (its SceneTree); destruction happens at the
+// end of the frame, and a destroyed object gets no more hooks and is found by no lookup.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ namespace pw {
 
 class World;
 class SceneObject;
+class SceneTree;
 
 // Position, rotation and scale relative to the parent (or the world for a root object).
 class Transform {
@@ -82,7 +83,7 @@ class Transform {
 
 class SceneObject {
  public:
-  SceneObject(pw::World& world, uint64_t id, std::string name);
+  SceneObject(SceneTree& tree, uint64_t id, std::string name);
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
 
@@ -90,7 +91,7 @@ class SceneObject {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
   // The resource template this object was made from ("" for scene objects).
@@ -112,7 +113,9 @@ class SceneObject {
   // The first child of that name, searched depth-first (inactive children included).
   SceneObject* FindChild(const std::string& name) const;
 
-  pw::World& World() const { return *world_; }
+  // The world the object lives in, and the part of it that holds the objects.
+  pw::World& World() const;
+  SceneTree& Tree() const { return *tree_; }
 
   // Adds a component; its creation hook runs when the object is committed to the scene (at once
   // for an object created while the game runs, after the build for scenes and templates).
@@ -140,15 +143,16 @@ class SceneObject {
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-  // Calls the method of that name on every component of this object that has one.
+  // Calls the method of that name on every component of this object that has one; a message
+  // that none handles is an error (SceneTree::SetOnUnhandledMessage).
   void Send(const std::string& message);
 
  private:
-  friend class World;
+  friend class SceneTree;
   void Attach(std::unique_ptr<Component> c);
   void PropagateActive(bool wasActive);
 
-  pw::World* world_;
+  SceneTree* tree_;
   uint64_t id_;
   std::string name_;
   std::string tag_ = "Untagged";

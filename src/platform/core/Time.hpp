@@ -1,4 +1,5 @@
-// Game time as the frame loop counts it.
+// Game time as the frame loop counts it. Only the loop writes it; everyone else reads it
+// (World::Time() is const).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,10 @@ struct Time {
   int64_t frameCount = 0;    // frames begun since launch (0 in the first)
   int64_t physicsSteps = 0;  // fixed steps taken since launch
   double physicsAccumulator = 0;
-  bool paused = false;  // the platform suspended the game (the window lost focus or was minimised)
+  // The platform suspended the game (the window lost focus or was minimised). Overlays and the
+  // game's own pause stop time too, but through World::OverlayOpen() and World::GamePaused(),
+  // not this flag.
+  bool paused = false;
 };
 
 }  // namespace pw

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/World.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/input/Input.hpp"
 
@@ -25,8 +24,25 @@ void ButtonCanvas::Touch(int id, int phase, float x, float y, int w, int h) {
   }
 }
 
+bool ButtonCanvas::AnyTouchChange(const Input& input) {
+  const auto& touches = input.Touches();
+  return std::any_of(touches.begin(), touches.end(), [](const pw::Touch& t) {
+    return t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended;
+  });
+}
+
+void ButtonCanvas::Route(const Input& input, const std::vector<ButtonCanvas*>& canvases,
+                         bool releasesOnly, int w, int h) {
+  for (const pw::Touch& t : input.Touches()) {
+    if (t.phase != TouchPhase::Ended && (releasesOnly || t.phase != TouchPhase::Began)) continue;
+    float guiY = static_cast<float>(h) - t.position.y;
+    for (auto* c : canvases)
+      if (c->IsLive()) c->Touch(t.id, static_cast<int>(t.phase), t.position.x, guiY, w, h);
+  }
+}
+
 void ButtonCanvas::OnGui(Gui& gui) {
-  const int w = World().ScreenWidth(), h = World().ScreenHeight();
+  const int w = gui.ScreenWidth(), h = gui.ScreenHeight();
   const Color tint = gui.color;
   for (const auto& b : buttons_) {
     if (b.icon.empty()) continue;

@@ -1,5 +1,6 @@
 // An on-screen button canvas: buttons in screen rectangles whose pointer events call handlers.
-// Touches and the mouse (touch 0) press them; the World dispatches at the input step.
+// Touches and the mouse (touch 0) press them; the frame loop routes this frame's touches to the
+// live canvases at the input step (Route).
 #pragma once
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include "platform/core/Math.hpp"
 
 namespace pw {
+
+class Input;
 
 class ButtonCanvas final : public Component {
  public:
@@ -39,6 +42,14 @@ class ButtonCanvas final : public Component {
   void OnGui(Gui& gui) override;
   // Feeds one touch event (GUI pixels, origin top-left).
   void Touch(int id, int phase, float x, float y, int w, int h);
+  // Feeds the fingers that went down or up this frame to the live canvases, on a screen of
+  // w × h. While the game is paused (`releasesOnly`) only fingers lifting are heard, so that no
+  // button pressed before the pause stays held after it and none is pressed through the pause
+  // screen.
+  static void Route(const Input& input, const std::vector<ButtonCanvas*>& canvases,
+                    bool releasesOnly, int w, int h);
+  // Whether this frame has a finger going down or up at all (most frames have none).
+  static bool AnyTouchChange(const Input& input);
 
  private:
   std::vector<Button> buttons_;

@@ -1,7 +1,7 @@
 // The HTTP client over cpp-httplib.
 #include <httplib.h>
 
-#include "platform/services/HttpClient.hpp"
+#include "platform/core/HttpClient.hpp"
 
 namespace pw {
 

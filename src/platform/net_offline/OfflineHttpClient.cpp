@@ -1,6 +1,6 @@
 // The HTTP client of a build without network support (the browser build, a build without
 // cpp-httplib): every request goes unanswered. Such a build plays with the local leaderboard.
-#include "platform/services/HttpClient.hpp"
+#include "platform/core/HttpClient.hpp"
 
 namespace pw {
 

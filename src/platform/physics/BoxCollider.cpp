@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/detail/State.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -10,8 +10,8 @@
 
 #include "platform/core/BackgroundTask.hpp"
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/detail/State.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

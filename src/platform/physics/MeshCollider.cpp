@@ -3,8 +3,8 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/detail/State.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

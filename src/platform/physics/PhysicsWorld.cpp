@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/core/World.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Contact.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

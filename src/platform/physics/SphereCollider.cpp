@@ -1,8 +1,8 @@
 #include "platform/physics/SphereCollider.hpp"
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/detail/State.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

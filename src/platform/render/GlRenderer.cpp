@@ -9,12 +9,12 @@
 
 #include "platform/core/BackgroundTask.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/AutoRenderScale.hpp"
 #include "platform/render/GlGui.hpp"
 #include "platform/render/GlScaledTarget.hpp"
 #include "platform/render/GlScene.hpp"
 #include "platform/render/PngFile.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -7,12 +7,12 @@
 #include <map>
 
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/BlobShadow.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlShaders.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw::gl {
 

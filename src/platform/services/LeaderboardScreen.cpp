@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/core/World.hpp"
 #include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/gui/OverlayLook.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

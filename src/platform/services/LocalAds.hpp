@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/AdsClient.hpp"
 #include "platform/core/Backends.hpp"
 #include "platform/core/Math.hpp"
-#include "platform/services/AdsClient.hpp"
 
 namespace pw {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/core/UserText.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/services/GamesService.hpp"
+#include "platform/core/GamesService.hpp"
 #include "platform/services/LeaderboardScreen.hpp"
 #include "platform/services/LocalLeaderboard.hpp"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/core/Database.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

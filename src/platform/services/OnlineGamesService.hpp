@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/GamesService.hpp"
+#include "platform/core/HttpClient.hpp"
 #include "platform/core/Json.hpp"
-#include "platform/services/GamesService.hpp"
-#include "platform/services/HttpClient.hpp"
 #include "platform/services/LeaderboardScreen.hpp"
 #include "platform/services/LocalLeaderboard.hpp"
 
@@ -52,6 +52,7 @@ class OnlineGamesService final : public GamesService {
   void Activate() override;
   void Authenticate(std::function<void(bool success)> done) override;
   bool Authenticated() const override { return signedIn_; }
+  bool UploadsReplays() const override { return true; }
   // Sends the score with the session's replay; success once the server has accepted the run.
   // Otherwise the run waits in the queue.
   void ReportScore(int64_t score, const std::string& leaderboardId,

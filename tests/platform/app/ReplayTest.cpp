@@ -17,7 +17,7 @@
 #include "platform/core/Database.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {

@@ -13,12 +13,12 @@
 
 #include "WindowFixture.hpp"
 #include "platform/app/SdlWindow.hpp"
-#include "platform/core/World.hpp"
 #include "platform/gui/BuiltInTextureNames.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
 #include "platform/render/MeshBuilders.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {

@@ -11,10 +11,11 @@
 #include <functional>
 #include <memory>
 
+#include "StrictMessages.hpp"
 #include "platform/app/SdlWindow.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/GlRenderer.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw::testing {
 
@@ -37,6 +38,7 @@ class WindowTest : public ::testing::Test {
     log.SetEcho(false);
     db = std::make_unique<Database>(Database::InMemory(log));
     world = std::make_unique<World>(World::Config{320, 240}, *db, log);
+    testing::FailOnUnhandledMessages(*world);
     SdlWindow::Config c;
     c.width = 320;
     c.height = 240;

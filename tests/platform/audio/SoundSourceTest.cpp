@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {
@@ -70,10 +70,10 @@ TEST_F(SoundSourceTest, PlayRestartsAndPausedTimeDoesNotCount) {
   source.Play();  // from the top again
   Run(0.4f);
   EXPECT_TRUE(source.Playing());
-  world.Time().paused = true;  // an advert: no game time passes
+  world.Loop().SetSuspended(true);  // an advert: no game time passes
   Run(1.0f);
   EXPECT_TRUE(source.Playing());
-  world.Time().paused = false;
+  world.Loop().SetSuspended(false);
   Run(0.2f);
   EXPECT_FALSE(source.Playing());
 }

@@ -1,10 +1,10 @@
 // Keys, axes, touches, the GUI pointer and on-screen buttons.
 #include <gtest/gtest.h>
 
-#include "platform/core/World.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/input/ButtonCanvas.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {

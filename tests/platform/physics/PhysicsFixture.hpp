@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "StrictMessages.hpp"
 #include "platform/core/Database.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Contact.hpp"
@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/SphereCollider.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw::test {
 
@@ -61,6 +62,7 @@ class PhysicsTest : public ::testing::Test {
         world_(World::Config{}, db_, log_),
         physics_(PhysicsWorld::Install(world_)) {
     log_.SetEcho(false);
+    testing::FailOnUnhandledMessages(world_);
   }
 
   // Frames the world until n more physics steps have run.

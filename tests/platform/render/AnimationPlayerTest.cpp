@@ -6,8 +6,8 @@
 
 #include "platform/core/Database.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/World.hpp"
 #include "platform/render/AnimationPlayer.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/core/World.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Material.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {

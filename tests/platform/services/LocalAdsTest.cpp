@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
-#include "platform/core/World.hpp"
 #include "platform/gui/OverlayLook.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/DatabaseFixture.hpp"
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace fs = std::filesystem;
 

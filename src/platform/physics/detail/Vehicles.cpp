@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
 #include "platform/physics/WheelDrive.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw::physics_detail {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/core/SceneObject.hpp"
-#include "platform/core/World.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWheel.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/physics/detail/WorldImpl.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw::physics_detail {
 

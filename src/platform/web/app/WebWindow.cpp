@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/core/World.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 

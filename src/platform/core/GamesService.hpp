@@ -35,6 +35,8 @@ class GamesService {
   virtual void LoadPlayerCentredScores(const std::string& leaderboardId,
                                        std::function<void(const LeaderboardScores&)> done) = 0;
   virtual void ShowLeaderboard(const std::string& leaderboardId) = 0;
+  // Whether each reported score goes up with the session's replay (then the app records one).
+  virtual bool UploadsReplays() const { return false; }
 };
 
 }  // namespace pw

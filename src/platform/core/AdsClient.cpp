@@ -1,4 +1,4 @@
-#include "platform/services/AdsClient.hpp"
+#include "platform/core/AdsClient.hpp"
 
 namespace pw {
 

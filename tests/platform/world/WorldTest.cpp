@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.hpp"
+#include "StrictMessages.hpp"
+#include "platform/world/World.hpp"
 
 namespace pw {
 namespace {
@@ -13,7 +14,9 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // A world on an in-memory database, quiet, with scenes that tests fill in.
 struct WorldFixture : ::testing::Test {
-  WorldFixture() : db(MakeDb(log)), world(World::Config{}, db, log) {}
+  WorldFixture() : db(MakeDb(log)), world(World::Config{}, db, log) {
+    testing::FailOnUnhandledMessages(world);
+  }
   static Database MakeDb(Log& log) {
     log.SetEcho(false);
     return Database::InMemory(log);
@@ -148,9 +151,32 @@ TEST_F(WorldFixture, MessagesReachEveryComponentThatHandlesThem) {
   o.Add<Deaf>();
   o.Add<Handler>(calls);
   o.Send("ShowAd");
-  o.Send("Nobody");
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(world.Events().Count("message", "name", Json("ShowAd")), 1);
+}
+
+// A message nobody handles is a fault of the sender: an error in the log and, in tests, a failure.
+TEST_F(WorldFixture, AMessageNoComponentHandlesIsAnError) {
+  struct Handler final : Component {
+    Handler() {
+      Expose("ShowAd", [] {});
+    }
+  };
+  std::vector<std::string> unhandled;
+  world.Tree().SetOnUnhandledMessage([&](const std::string& what) { unhandled.push_back(what); });
+  auto& hud = world.CreateObject("HUD");
+  hud.Add<Handler>();
+  auto& other = world.CreateObject("Car");  // handlers on another object do not count
+  other.Add<Handler>();
+  hud.Send("ShowAd");
+  EXPECT_TRUE(unhandled.empty());
+  hud.Send("ShowAdd");
+  world.CreateObject("Empty").Send("ShowAd");
+  EXPECT_EQ(unhandled,
+            (std::vector<std::string>{"no component of HUD handles the message ShowAdd",
+                                      "no component of Empty handles the message ShowAd"}));
+  EXPECT_EQ(world.Events().Count("log", "level", Json("error")), 2);
+  EXPECT_EQ(world.Events().Count("message"), 3) << "still traced";
 }
 
 TEST_F(WorldFixture, DestructionWaitsForTheEndOfTheFrame) {
