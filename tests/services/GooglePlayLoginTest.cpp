@@ -90,7 +90,12 @@ TEST_P(BestScoreRaiseTest, OnlyAHigherLeaderboardScoreIsStored) {
 INSTANTIATE_TEST_SUITE_P(Scores, BestScoreRaiseTest,
                          ::testing::Values(BestCase{12, 15, 15, true}, BestCase{15, 12, 15, false},
                                            BestCase{15, 15, 15, false}, BestCase{-1, 7, 7, true},
-                                           BestCase{-1, 0, 0, false}, BestCase{9, -1, 9, false}));
+                                           BestCase{-1, 0, 0, false}, BestCase{9, -1, 9, false}),
+                         [](const auto& info) {
+                           const BestCase& c = info.param;
+                           return (c.device < 0 ? "NoKey" : "Key" + std::to_string(c.device)) +
+                                  (c.board < 0 ? "NoScore" : "Board" + std::to_string(c.board));
+                         });
 
 TEST_F(GooglePlayLoginTest, TheResultIsLoggedInFiveLines) {
   BoardHolds(15);
