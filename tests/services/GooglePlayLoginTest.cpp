@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameFixture.hpp"
@@ -18,7 +19,8 @@ namespace {
 // A games service whose sign-in succeeds and whose one result is given by the test.
 class ScriptedGames final : public pw::GamesService {
  public:
-  ScriptedGames(pw::World& world, pw::LeaderboardScores result) : world_(world), result_(result) {}
+  ScriptedGames(pw::World& world, pw::LeaderboardScores result)
+      : world_(world), result_(std::move(result)) {}
   void Activate() override {}
   void Authenticate(std::function<void(bool)> done) override {
     world_.Post([done] { done(true); });
