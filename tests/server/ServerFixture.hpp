@@ -145,8 +145,8 @@ class ServerProcess {
 };
 
 // One call's answer: the status and the body, parsed.
-// NOLINTNEXTLINE(bugprone-exception-escape): its implicit moves are noexcept; the check counts a
-// throw it finds inside nlohmann::json's.
+// Its implicit moves are noexcept; the check counts a throw it finds inside nlohmann::json's.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Reply {
   int status = 0;
   std::string body;
