@@ -309,8 +309,8 @@ TEST_F(LeaderboardServerTest, RanksTopPagesAndAroundMeMatchABruteForceCount) {
     Reply around = api().Call("GET", "/v1/boards/" + kBoard + "/around-me?n=3", {}, p.token);
     ASSERT_EQ(around.status, 200) << around.body;
     std::vector<long long> expected;
-    for (long long i = std::max(0LL, pos - 3); i <= std::min(static_cast<long long>(rows.size()) - 1, pos + 3);
-         ++i)
+    for (long long i = std::max(0LL, pos - 3);
+         i <= std::min(static_cast<long long>(rows.size()) - 1, pos + 3); ++i)
       expected.push_back(rows[static_cast<size_t>(i)].player);
     std::vector<long long> got;
     for (const auto& e : around.j["entries"]) got.push_back(e["player_id"]);
