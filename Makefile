@@ -64,4 +64,4 @@ server-run: server
 	@bash scripts/server-run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan build-fuzz build-web
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan build-tsan build-fuzz build-web

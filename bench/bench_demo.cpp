@@ -56,7 +56,7 @@ void BM_AutopilotGames(benchmark::State& state) {
   for (auto _ : state) {
     results.clear();
     for (int g = 0; g < kGames; ++g)
-      results.push_back(PlayOneGame(static_cast<uint64_t>(g + 1), touch));
+      results.push_back(PlayOneGame(static_cast<uint64_t>(g) + 1, touch));
   }
   double sum = 0, sumSq = 0, seconds = 0;
   int best = 0, worst = 1 << 30, capped = 0;

@@ -116,12 +116,12 @@ void BuildCar(World& w) {
   root.GetTransform().SetLocalRotation(Quat::Euler(0, 25, 0));
   auto fur = Lit(Color::White(), "TIGER");
   auto dark = Lit({0.08f, 0.08f, 0.1f, 1});
-  auto add = [&](const char* name, Mesh mesh, std::shared_ptr<Material> mat, Vec3 pos,
+  auto add = [&](const char* name, const Mesh& mesh, const std::shared_ptr<Material>& mat, Vec3 pos,
                  Quat rot = {}) -> SceneObject& {
     SceneObject& o = w.CreateObject(name, &root);
     o.GetTransform().SetLocalPosition(pos);
     o.GetTransform().SetLocalRotation(rot);
-    o.Add<MeshRenderer>(std::make_shared<Mesh>(std::move(mesh)), mat);
+    o.Add<MeshRenderer>(std::make_shared<Mesh>(mesh), mat);
     return o;
   };
   add("body", meshes::RoundedBox({1.9f, 0.9f, 3.2f}, 0.4f, 4), fur, {0, 0.55f, 0});
@@ -141,7 +141,8 @@ void BuildCar(World& w) {
         {0, 0.9f + 0.28f * i, -1.6f - 0.15f * i});
 }
 
-void BuildArena(World& w) {
+// The main camera with its fog and background (or the bare quad of --quad), and the HUD.
+void AddCameras(World& w) {
   SceneObject& camObj = w.CreateObject("Main Camera");
   Camera& cam = camObj.Add<Camera>();
   cam.fog = true;
@@ -171,7 +172,10 @@ void BuildArena(World& w) {
   }
   camObj.Add<Orbit>();
   if (!Without("hud")) camObj.Add<Hud>();
+}
 
+// The star dome, the moon's light and the ambient light.
+void AddSky(World& w) {
   SceneObject& stars = w.CreateObject("Stars");
   if (!Without("stars"))
     stars.Add<MeshRenderer>(std::make_shared<Mesh>(meshes::StarDome(900, 500, 11)),
@@ -185,7 +189,10 @@ void BuildArena(World& w) {
   Light& amb = w.CreateObject("Ambient").Add<Light>();
   amb.kind = Light::Kind::Ambient;
   amb.color = {0.2f, 0.18f, 0.32f, 1};
+}
 
+// The terrain and the loop ring on it.
+void AddGroundAndLoop(World& w) {
   auto terrain = meshes::Heightfield(
       100, 100, 2, Height,
       [](float x, float z, float y) {
@@ -214,7 +221,10 @@ void BuildArena(World& w) {
   track->vertexColors = true;
   track->doubleSided = true;
   ring.Add<MeshRenderer>(std::make_shared<Mesh>(meshes::LoopRing(loop)), track);
+}
 
+// Four lamp posts with their point lights.
+void AddLamps(World& w) {
   auto pole = std::make_shared<Mesh>(meshes::Cylinder(0.15f, 6, 12));
   auto bulb = std::make_shared<Mesh>(meshes::Sphere(0.45f, true));
   auto poleMat = Lit({0.15f, 0.13f, 0.18f, 1});
@@ -235,7 +245,10 @@ void BuildArena(World& w) {
     l.intensity = 2.2f;
     l.range = 24;
   }
+}
 
+// Fifty bobbing balls, thirty good and twenty bad, drawn instanced.
+void AddBalls(World& w) {
   auto ballMesh = std::make_shared<Mesh>(meshes::Sphere(0.7f, true));
   auto yellow = Lit(Color::Yellow());
   yellow->emission = 0.35f;
@@ -258,6 +271,14 @@ void BuildArena(World& w) {
     bob.phase = static_cast<float>(i);
     b.GetTransform().SetLocalPosition(p);
   }
+}
+
+void BuildArena(World& w) {
+  AddCameras(w);
+  AddSky(w);
+  AddGroundAndLoop(w);
+  AddLamps(w);
+  AddBalls(w);
   if (!Without("car")) BuildCar(w);
 }
 

@@ -144,6 +144,7 @@ struct Entry {
 
 std::vector<Entry> Entries(const PgResult& r) {
   std::vector<Entry> out;
+  out.reserve(static_cast<size_t>(r.Rows()));
   for (int i = 0; i < r.Rows(); ++i)
     out.push_back({json{{"rank", r.Int(i, 4)},
                         {"player_id", r.Int(i, 0)},
@@ -245,9 +246,8 @@ void Api::Submit(const httplib::Request& req, httplib::Response& res) {
   Send(res, 202, {{"run_id", r.Int(0, 0)}, {"status", "pending"}});
 }
 
-void Api::Install(httplib::Server& s) {
-  s.Get("/v1/health", Guard([](const auto&, auto& res) { Send(res, 200, {{"ok", true}}); }));
-
+// Registering, signing in and renaming.
+void Api::InstallPlayers(httplib::Server& s) {
   s.Post("/v1/players", Guard([this](const auto& req, auto& res) {
            Context c{*this, req};
            json body = Body(req);
@@ -292,7 +292,10 @@ void Api::Install(httplib::Server& s) {
           if (r.Affected() == 0) throw ApiError{404, "no such player"};
           Send(res, 200, {{"player_id", player}, {"name", name}});
         }));
+}
 
+// Submitting a run and asking how its verification went.
+void Api::InstallRuns(httplib::Server& s) {
   s.Post("/v1/runs", Guard([this](const auto& req, auto& res) { Submit(req, res); }));
 
   s.Get(R"(/v1/runs/(\d{1,18}))", Guard([this](const auto& req, auto& res) {
@@ -310,7 +313,10 @@ void Api::Install(httplib::Server& s) {
                 {"score", r.IsNull(0, 1) ? json(nullptr) : json(r.Int(0, 1))},
                 {"reason", r.IsNull(0, 2) ? json(nullptr) : json(r.Text(0, 2))}});
         }));
+}
 
+// The board read three ways: from the top in pages, around the player, the player's own entry.
+void Api::InstallBoards(httplib::Server& s) {
   s.Get(R"(/v1/boards/([^/]{1,64})/top)", Guard([this](const auto& req, auto& res) {
           Context c{*this, req};
           const std::string board = c.Board();
@@ -368,6 +374,14 @@ void Api::Install(httplib::Server& s) {
         if (mine.empty()) throw ApiError{404, "you have no score on this board yet"};
         Send(res, 200, mine[0].j);
       }));
+}
+
+void Api::Install(httplib::Server& s) {
+  s.Get("/v1/health", Guard([](const auto&, auto& res) { Send(res, 200, {{"ok", true}}); }));
+
+  InstallPlayers(s);
+  InstallRuns(s);
+  InstallBoards(s);
 
   // Unknown paths, bodies over the limit and the like: the same one-line JSON errors.
   s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -378,9 +392,8 @@ void Api::Install(httplib::Server& s) {
                                            : "bad request";
     SendError(res, res.status, what);
   });
-  s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    SendError(res, 500, "internal error");
-  });
+  s.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                             const std::exception_ptr&) { SendError(res, 500, "internal error"); });
 }
 
 }  // namespace pws

@@ -38,6 +38,10 @@ class Api {
 
  private:
   struct Context;
+  // Install()'s routes, by what they serve.
+  void InstallPlayers(httplib::Server& server);
+  void InstallRuns(httplib::Server& server);
+  void InstallBoards(httplib::Server& server);
   void Submit(const httplib::Request& req, httplib::Response& res);
   ServerOptions options_;
   PgPool& pool_;

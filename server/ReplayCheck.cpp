@@ -25,11 +25,12 @@ namespace {
 
 constexpr rlim_t kVerifierMemory = rlim_t{2} << 30;  // bytes of address space for one re-play
 
-// AddressSanitizer reserves terabytes of shadow address space: its builds go without the limit.
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer and ThreadSanitizer reserve terabytes of shadow address space: their builds go
+// without the limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kLimitAddressSpace = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kLimitAddressSpace = false;
 #else
 constexpr bool kLimitAddressSpace = true;

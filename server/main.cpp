@@ -115,7 +115,9 @@ int Serve(pws::ServerOptions o) {
   std::fflush(stdout);
   bool ok = http.listen_after_bind();
   if (stopper.joinable()) {
-    pthread_kill(stopper.native_handle(), SIGTERM);  // wakes it when listening ended by itself
+    // Wakes it when listening ended by itself. SIGTERM is blocked in every thread and only ever
+    // taken by the stopper's sigwait, so it ends no thread.
+    pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
     stopper.join();
   }
   verifier.reset();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <thread>
@@ -38,7 +39,7 @@ double Ms(Clock::duration d) {
 double Quantile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+  size_t i = static_cast<size_t>(std::lround(q * static_cast<double>(v.size() - 1)));
   return v[std::min(i, v.size() - 1)];
 }
 
@@ -87,6 +88,7 @@ void Reads(int port, const std::vector<Player>& players, const std::string& what
            double seconds) {
   std::atomic<bool> stop{false};
   std::vector<std::future<std::pair<std::vector<double>, int>>> threads;
+  threads.reserve(static_cast<size_t>(clients));
   for (int i = 0; i < clients; ++i)
     threads.push_back(std::async(std::launch::async, [&, i] {
       Client c(port);
@@ -122,6 +124,7 @@ void Verifications(int port, pws::PgConnection& db, const std::string& replay, l
                    int runs, int workers, double gameSeconds) {
   Client c(port);
   std::vector<Player> players;
+  players.reserve(static_cast<size_t>(runs));
   for (int i = 0; i < runs; ++i) players.push_back(Register(c, db, -1));
   std::string body = json{
       {"board", kBoard},
@@ -157,7 +160,8 @@ void Verifications(int port, pws::PgConnection& db, const std::string& replay, l
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A benchmark that fails on the way ends with the exception's message, which is what it should do.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   long long players = 1000000;
   double seconds = 5;
   int clients = 64;
@@ -191,6 +195,7 @@ int main(int argc, char** argv) {
     Seed(db, players);
     Client c(server.Port());
     std::vector<Player> readers;
+    readers.reserve(static_cast<size_t>(clients));
     for (int i = 0; i < clients; ++i) readers.push_back(Register(c, db, (i * 37) % 200));
     Reads(server.Port(), readers, "top", clients, seconds);
     Reads(server.Port(), readers, "around-me", clients, seconds);

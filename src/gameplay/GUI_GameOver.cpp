@@ -54,10 +54,7 @@ void GUI_GameOver::OnFrame() {
 void GUI_GameOver::OnTap(pw::Vec2 t, float w, float band) {
   const bool middle = band < t.x && t.x < w - band;
   if (AlreadyRewarded) {
-    if (t.y > band)
-      PlayAgain();
-    else if (middle)
-      PlayAgain();
+    if (t.y > band || middle) PlayAgain();
     return;
   }
   if (t.y > band) PlayAgain();

@@ -1,5 +1,7 @@
 // What every GUI_ screen shares: the style set and its three text styles, the HUD grid of seven
 // full-width rows recomputed in every GUI pass, and the debugging overlay that names the rows.
+// The HUD is laid out in whole pixels: a row is H div 7, a corner square H div 6 and so on, in
+// integer division on purpose, so that rows, buttons and text sit on pixel edges at every size.
 #pragma once
 
 #include "platform/core/Math.hpp"

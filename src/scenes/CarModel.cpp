@@ -46,10 +46,10 @@ pw::Mesh Placed(pw::Mesh m, pw::Vec3 offset, pw::Quat rotation = {}, pw::Vec3 sc
 }
 
 pw::SceneObject& Part(pw::World& world, const char* name, pw::SceneObject& parent, pw::Vec3 at,
-                      pw::Mesh mesh, std::shared_ptr<pw::Material> material) {
+                      const pw::Mesh& mesh, std::shared_ptr<pw::Material> material) {
   pw::SceneObject& o = world.CreateObject(name, &parent);
   o.GetTransform().SetLocalPosition(at);
-  o.Add<pw::MeshRenderer>(std::make_shared<pw::Mesh>(std::move(mesh)), std::move(material));
+  o.Add<pw::MeshRenderer>(std::make_shared<pw::Mesh>(mesh), std::move(material));
   return o;
 }
 

@@ -98,8 +98,18 @@ INSTANTIATE_TEST_SUITE_P(Directions, FurBrowseTest,
                                            BrowseCase{99, FurSelectorScript::kNext, 1, true},
                                            BrowseCase{99, FurSelectorScript::kPrevious, 10, true},
                                            BrowseCase{-3, FurSelectorScript::kNext, 1, true},
-                                           BrowseCase{4, 2, 4, false},
-                                           BrowseCase{4, -1, 4, false}));
+                                           BrowseCase{4, 2, 4, false}, BrowseCase{4, -1, 4, false}),
+                         [](const auto& info) {
+                           const BrowseCase& c = info.param;
+                           auto number = [](int n) {
+                             return (n < 0 ? "Minus" : "") + std::to_string(n < 0 ? -n : n);
+                           };
+                           const std::string way = c.direction == FurSelectorScript::kNext ? "Next"
+                                                   : c.direction == FurSelectorScript::kPrevious
+                                                       ? "Previous"
+                                                       : "Way" + number(c.direction);
+                           return "From" + number(c.stored) + way;
+                         });
 
 TEST_F(FurSelectorTest, AnUnlockKeyHoldingTwoKeepsTheFlagItFound) {
   Prefs().SetInt("Fur5Unlocked", 2);

@@ -33,6 +33,23 @@ class FurUnlockerTest : public testing::GameFixture {
   }
 };
 
+// The outcome as a test name ("Finish").
+std::string OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Interactive:
+      return "Interactive";
+    case Outcome::Finish:
+      return "Finish";
+    case Outcome::Skip:
+      return "Skip";
+    case Outcome::Fail:
+      return "Fail";
+    case Outcome::Unready:
+      return "Unready";
+  }
+  return "Unknown";
+}
+
 struct UnlockCase {
   Outcome outcome;
   pw::LogLevel level;
@@ -70,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnlockCase{Outcome::Skip, pw::LogLevel::Warning,
                    "Video was skipped - Do NOT reward the player", false, 4},
         UnlockCase{Outcome::Fail, pw::LogLevel::Error, "Video failed to show", false, 2},
-        UnlockCase{Outcome::Unready, pw::LogLevel::Error, "Video failed to show", false, 2}));
+        UnlockCase{Outcome::Unready, pw::LogLevel::Error, "Video failed to show", false, 2}),
+    [](const auto& info) { return OutcomeName(info.param.outcome); });
 
 TEST_F(FurUnlockerTest, WithoutAnAdvertisingClientTheVideoFailsAndFurZeroIsOffered) {
   FurSelectorScript& s = TitleWith(4);

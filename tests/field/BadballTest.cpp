@@ -70,6 +70,7 @@ TEST_F(BadballTest, TheSharedSearchAgreesWithAScanOfTheWholeList) {
     return static_cast<float>(static_cast<int>((seed >> 8) % static_cast<uint32_t>(range)) -
                               range / 2);
   };
+  list.reserve(150);
   for (int i = 0; i < 150; ++i)
     list.push_back({&World().CreateObject("Candidate"), {next(20), next(4), next(20)}});
   BadballTargets targets;

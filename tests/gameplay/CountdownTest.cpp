@@ -109,7 +109,12 @@ TEST_P(BestScoreTest, TheStoredBestRisesOnlyForAHigherScore) {
 INSTANTIATE_TEST_SUITE_P(Scores, BestScoreTest,
                          ::testing::Values(BestCase{-1, 0, 0, false}, BestCase{-1, 4, 4, true},
                                            BestCase{10, 10, 10, false}, BestCase{10, 3, 10, false},
-                                           BestCase{10, 11, 11, true}));
+                                           BestCase{10, 11, 11, true}),
+                         [](const auto& info) {
+                           const BestCase& c = info.param;
+                           return (c.stored < 0 ? "NoKey" : "Best" + std::to_string(c.stored)) +
+                                  "Score" + std::to_string(c.score);
+                         });
 
 TEST_F(CountdownTest, TheScoreReportIsLoggedAsFailedWithoutAGamesService) {
   StartGame(false);

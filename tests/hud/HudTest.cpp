@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"GUI_IncreaseScoreSpecial", "+10", Color::Red(), Color::Yellow(), 720, 0},
         LabelCase{"GUI_IncreaseTime", "+3s", Color::Red(), Color::Yellow(), 360, -360},
         LabelCase{"GUI_IncreaseTimeSpecial", "+6s", Color::Red(), Color::Yellow(), 360, -360},
-        LabelCase{"GUI_DecreaseTime", "-3s", Color::Yellow(), Color::Red(), -360, -360}));
+        LabelCase{"GUI_DecreaseTime", "-3s", Color::Yellow(), Color::Red(), -360, -360}),
+    [](const auto& info) { return std::string(info.param.templ); });
 
 TEST(OutlineTest, TheStyleKeepsTheFillOrGetsItsColourBack) {
   pw::Gui gui;

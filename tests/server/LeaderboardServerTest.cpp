@@ -236,6 +236,7 @@ TEST_F(LeaderboardServerTest, WorseAndEqualRunsChangeNothingAndParallelSubmitsEn
 
   Player q = NewPlayer();
   std::vector<std::future<long long>> submits;
+  submits.reserve(20);
   for (int i = 0; i < 20; ++i)
     submits.push_back(std::async(std::launch::async, [&, i] {
       Client own(server_->Port());
@@ -244,6 +245,7 @@ TEST_F(LeaderboardServerTest, WorseAndEqualRunsChangeNothingAndParallelSubmitsEn
       return reply.j.value("run_id", 0LL);
     }));
   std::vector<long long> ids;
+  ids.reserve(submits.size());
   for (auto& s : submits) ids.push_back(s.get());
   for (long long id : ids) EXPECT_EQ(Outcome(q, id)["status"], "verified");
   EXPECT_EQ(Me(q).j["score"], best.score);
@@ -258,6 +260,7 @@ TEST_F(LeaderboardServerTest, WorseAndEqualRunsChangeNothingAndParallelSubmitsEn
 TEST_F(LeaderboardServerTest, RanksTopPagesAndAroundMeMatchABruteForceCount) {
   // Many players with many ties, written straight into the tables: this is about the queries.
   std::vector<Player> players;
+  players.reserve(60);
   for (int i = 0; i < 60; ++i) players.push_back(NewPlayer("p" + std::to_string(i)));
   for (size_t i = 0; i < players.size(); ++i)
     db_->Run("seed", "INSERT INTO bests(board, player_id, score, run_id) VALUES ($1, $2, $3, $4)",
@@ -269,6 +272,7 @@ TEST_F(LeaderboardServerTest, RanksTopPagesAndAroundMeMatchABruteForceCount) {
     long long player, score, run;
   };
   std::vector<Row> rows;
+  rows.reserve(static_cast<size_t>(all.Rows()));
   for (int i = 0; i < all.Rows(); ++i)
     rows.push_back({all.Int(i, 0), all.Int(i, 1), all.Int(i, 2)});
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -305,8 +309,8 @@ TEST_F(LeaderboardServerTest, RanksTopPagesAndAroundMeMatchABruteForceCount) {
     Reply around = api().Call("GET", "/v1/boards/" + kBoard + "/around-me?n=3", {}, p.token);
     ASSERT_EQ(around.status, 200) << around.body;
     std::vector<long long> expected;
-    for (long long i = std::max(0LL, pos - 3); i <= std::min<long long>(rows.size() - 1, pos + 3);
-         ++i)
+    for (long long i = std::max(0LL, pos - 3);
+         i <= std::min(static_cast<long long>(rows.size()) - 1, pos + 3); ++i)
       expected.push_back(rows[static_cast<size_t>(i)].player);
     std::vector<long long> got;
     for (const auto& e : around.j["entries"]) got.push_back(e["player_id"]);
@@ -377,7 +381,7 @@ TEST_F(LeaderboardServerTest, APlayerWritesOnlyForThemselves) {
 TEST_F(LeaderboardServerTest, BadRequestsGetOneLineJsonErrorsAndChangeNothing) {
   Player p = NewPlayer();
   const std::string& replay = runs_.front().replay;
-  auto run = [&](json change) {
+  auto run = [&](const json& change) {
     json body = json::parse(RunBody(replay, runs_.front().score));
     body.update(change);
     return body.dump();

@@ -40,7 +40,10 @@ inline int FreePort() {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(s);
+    return 0;
+  }
   socklen_t n = sizeof a;
   getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
   close(s);
@@ -112,6 +115,7 @@ class ServerProcess {
     pid_ = fork();
     if (pid_ == 0) {
       std::vector<char*> argv;
+      argv.reserve(args.size() + 1);
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
       execv(argv[0], argv.data());
@@ -141,6 +145,8 @@ class ServerProcess {
 };
 
 // One call's answer: the status and the body, parsed.
+// Its implicit moves are noexcept; the check counts a throw it finds inside nlohmann::json's.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Reply {
   int status = 0;
   std::string body;

@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "GameOver6Android", "GameOver10Android"}},
                       CountCase{60,
                                 {"GameOverAndroid", "GameOver3Android", "GameOver5Android",
-                                 "GameOver6Android", "GameOver10Android", "GameOver12Android"}}));
+                                 "GameOver6Android", "GameOver10Android", "GameOver12Android"}}),
+    [](const auto& info) { return "After" + std::to_string(info.param.loadCount) + "Loads"; });
 
 TEST_F(AdsTest, NoAdvertReadyMeansNoInterstitial) {
   RecordingAds& ads = InstallRecording(false);
@@ -148,6 +149,23 @@ TEST_F(AdsTest, TheGameOverSequenceRequestsTheInterstitialsOnce) {
   }
   // One advert was ready; showing it used it up, so the 3 and 6 placements found none.
   EXPECT_EQ(placements, std::vector<std::string>{"GameOverAndroid"});
+}
+
+// The outcome as a test name ("Finish").
+std::string OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Interactive:
+      return "Interactive";
+    case Outcome::Finish:
+      return "Finish";
+    case Outcome::Skip:
+      return "Skip";
+    case Outcome::Fail:
+      return "Fail";
+    case Outcome::Unready:
+      return "Unready";
+  }
+  return "Unknown";
 }
 
 struct RewardCase {
@@ -182,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Video was skipped - Do NOT reward the player", false},
                       RewardCase{Outcome::Fail, pw::LogLevel::Error, "Video failed to show", false},
                       RewardCase{Outcome::Unready, pw::LogLevel::Error, "Video failed to show",
-                                 false}));
+                                 false}),
+    [](const auto& info) { return OutcomeName(info.param.outcome); });
 
 TEST_F(AdsTest, WithoutAClientTheRewardedVideoFailsAndNoInterstitialIsAsked) {
   StartGame(60);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameFixture.hpp"
@@ -18,7 +19,8 @@ namespace {
 // A games service whose sign-in succeeds and whose one result is given by the test.
 class ScriptedGames final : public pw::GamesService {
  public:
-  ScriptedGames(pw::World& world, pw::LeaderboardScores result) : world_(world), result_(result) {}
+  ScriptedGames(pw::World& world, pw::LeaderboardScores result)
+      : world_(world), result_(std::move(result)) {}
   void Activate() override {}
   void Authenticate(std::function<void(bool)> done) override {
     world_.Post([done] { done(true); });
@@ -90,7 +92,12 @@ TEST_P(BestScoreRaiseTest, OnlyAHigherLeaderboardScoreIsStored) {
 INSTANTIATE_TEST_SUITE_P(Scores, BestScoreRaiseTest,
                          ::testing::Values(BestCase{12, 15, 15, true}, BestCase{15, 12, 15, false},
                                            BestCase{15, 15, 15, false}, BestCase{-1, 7, 7, true},
-                                           BestCase{-1, 0, 0, false}, BestCase{9, -1, 9, false}));
+                                           BestCase{-1, 0, 0, false}, BestCase{9, -1, 9, false}),
+                         [](const auto& info) {
+                           const BestCase& c = info.param;
+                           return (c.device < 0 ? "NoKey" : "Key" + std::to_string(c.device)) +
+                                  (c.board < 0 ? "NoScore" : "Board" + std::to_string(c.board));
+                         });
 
 TEST_F(GooglePlayLoginTest, TheResultIsLoggedInFiveLines) {
   BoardHolds(15);

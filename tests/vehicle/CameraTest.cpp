@@ -310,6 +310,7 @@ TEST_F(CameraTest, SmoothFollowWithoutATargetStaysPut) {
 struct PitchCase {
   pw::Vec3 velocity;
   float pitch;  // < 0: unchanged from the last value
+  const char* name;
 };
 
 class MotorSoundTest : public CameraTest, public ::testing::WithParamInterface<PitchCase> {};
@@ -334,10 +335,12 @@ TEST_P(MotorSoundTest, PitchIsSpeedOverTwentyUpToFifty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, MotorSoundTest,
-                         ::testing::Values(PitchCase{{0, 0, 0}, 0}, PitchCase{{6, 0, -8}, 0.5f},
-                                           PitchCase{{30, 0, -40}, 2.5f},
-                                           PitchCase{{0, 50.0f, 0}, 2.5f},
-                                           PitchCase{{36, 48, 0}, -1}));
+                         ::testing::Values(PitchCase{{0, 0, 0}, 0, "AtRest"},
+                                           PitchCase{{6, 0, -8}, 0.5f, "Ten"},
+                                           PitchCase{{30, 0, -40}, 2.5f, "FiftyAcross"},
+                                           PitchCase{{0, 50.0f, 0}, 2.5f, "FiftyUpwards"},
+                                           PitchCase{{36, 48, 0}, -1, "AboveFiftyKeepsTheLast"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CameraTest, TheEngineIsMutedOnceTheGameIsOver) {
   LoadCar();

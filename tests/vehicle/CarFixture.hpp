@@ -37,7 +37,10 @@ class CarFixture : public GameFixture {
     const int n = 81;
     ground.GetTransform().SetPosition({-200, kGround, -200});
     ground.Add<pw::HeightfieldCollider>(pw::HeightfieldCollider::Def{
-        .columns = n, .rows = n, .heights = std::vector<float>(n * n, 0.0f), .spacing = 5});
+        .columns = n,
+        .rows = n,
+        .heights = std::vector<float>(static_cast<size_t>(n) * n, 0.0f),
+        .spacing = 5});
     PlaySceneRefs refs;
     BuildPlayCar(w, refs);
     // The contact rules, which the field adds in the play scene: the reset leaves loop mode

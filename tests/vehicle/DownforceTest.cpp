@@ -47,7 +47,10 @@ TEST_P(WorldDownTest, OutsideLoopsTheCarFallsWithFourGravitiesWhateverItsMass) {
   EXPECT_NEAR(dv.z, 0, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Masses, WorldDownTest, ::testing::Values(1.0f, 10000.0f));
+INSTANTIATE_TEST_SUITE_P(Masses, WorldDownTest, ::testing::Values(1.0f, 10000.0f),
+                         [](const auto& info) {
+                           return "Kg" + std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST_F(DownforceTest, InALoopThePullFollowsTheCarsFloorAndXStaysZero) {
   LoadCar();

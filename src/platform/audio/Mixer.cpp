@@ -20,7 +20,7 @@ float SoftLimit(float x) {
 
 Mixer::Mixer(int outputRate, int channels) : rate_(outputRate), channels_(channels) {}
 
-void Mixer::AddClip(const std::string& name, std::shared_ptr<const Clip> clip) {
+void Mixer::AddClip(const std::string& name, const std::shared_ptr<const Clip>& clip) {
   clips_[name] = clip;
   if (!clip) return;
   for (auto& slot : slots_)

@@ -18,7 +18,7 @@ class Mixer {
 
   // [SECTION] clips
   // Makes a clip playable by name; voices waiting for it start now, from its beginning.
-  void AddClip(const std::string& name, std::shared_ptr<const Clip> clip);
+  void AddClip(const std::string& name, const std::shared_ptr<const Clip>& clip);
   // Announces a clip that arrives later: a voice asked to play it waits (and counts as playing).
   void ExpectClip(const std::string& name);
   bool Knows(const std::string& name) const { return clips_.count(name) != 0; }

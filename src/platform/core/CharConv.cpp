@@ -1,5 +1,6 @@
 #include "platform/core/CharConv.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -60,13 +61,13 @@ std::to_chars_result ShortestToChars(char* first, char* last, T value, int maxDi
       std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
       fixed = whole;
     } else {
-      fixed = digits.substr(0, static_cast<size_t>(exp + 1)) + "." +
-              digits.substr(static_cast<size_t>(exp + 1));
+      const size_t whole = static_cast<size_t>(exp) + 1;  // digits before the point
+      fixed = digits.substr(0, whole) + "." + digits.substr(whole);
     }
     out = (value < 0 ? "-" : "") + (fixed.size() <= sci.size() ? fixed : sci);
   }
   if (out.size() > static_cast<size_t>(last - first)) return {last, std::errc::value_too_large};
-  std::memcpy(first, out.data(), out.size());
+  std::copy(out.begin(), out.end(), first);  // as std::to_chars: no terminating zero
   return {first + out.size(), std::errc()};
 }
 

@@ -16,7 +16,7 @@ class Log {
  public:
   // The file is rotated before it grows past kMaxFileBytes: purrwagon.log.1 holds the one
   // before, up to purrwagon.log.2 (kKeptFiles files in all).
-  static constexpr long kMaxFileBytes = 1024 * 1024;
+  static constexpr long kMaxFileBytes = 1024L * 1024;
   static constexpr int kKeptFiles = 3;
 
   Log();

@@ -75,9 +75,15 @@ void Input::SetExternalAxis(const std::string& axis, float value) {
 }
 
 void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
+  hidden_ = false;
+  ApplyKeys();
+  ApplyTouches(static_cast<float>(screenHeight));
+  UpdateAxes(dt);
+}
+
+void Input::ApplyKeys() {
   down_.fill(false);
   up_.fill(false);
-  hidden_ = false;
   for (const auto& k : rawKeys_) {
     auto i = Index(k.key);
     if (k.down) {
@@ -90,12 +96,13 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
     }
   }
   rawKeys_.clear();
+}
 
+void Input::ApplyTouches(float h) {
   // Touches that ended last frame are gone; the rest are stationary until they move.
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
   pointerDown_ = pointerUp_ = consumed_ = false;
-  const float h = static_cast<float>(screenHeight);
   // The GUI pointer follows touch 0 (a mouse press is touch 0).
   auto point = [this](const RawTouch& r) {
     if (r.id != 0) return;
@@ -145,7 +152,9 @@ void Input::BeginFrame(float dt, int /*screenWidth*/, int screenHeight) {
   }
   rawTouches_ = std::move(later);
   heldBack_ = rawTouches_.size();
+}
 
+void Input::UpdateAxes(float dt) {
   auto key = [&](Key k) { return held_[Index(k)] ? 1.0f : 0.0f; };
   float rawH =
       std::clamp(key(Key::Right) + key(Key::D) - key(Key::Left) - key(Key::A), -1.0f, 1.0f);

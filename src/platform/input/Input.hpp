@@ -156,6 +156,11 @@ class Input {
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
+  // BeginFrame's steps: the keys' edges, the touches' phases and the pointer (y up, for a
+  // screen `h` high), then the raw and smoothed axes.
+  void ApplyKeys();
+  void ApplyTouches(float h);
+  void UpdateAxes(float dt);
   std::vector<RawKey> rawKeys_;
   std::vector<RawTouch> rawTouches_;
   size_t heldBack_ = 0;  // the first touches of rawTouches_, held back by the last BeginFrame

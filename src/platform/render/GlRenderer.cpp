@@ -298,7 +298,7 @@ struct GlRenderer::Impl {
   void Save(Image image, UniqueFd file, std::string path) {
     // A step function is copied around, so the file it owns is shared with it.
     auto fd = std::make_shared<UniqueFd>(std::move(file));
-    writers.emplace_back([this, image = std::move(image), fd, path]() {
+    writers.emplace_back([this, image = std::move(image), fd, path = std::move(path)]() {
       std::string error;
       bool ok = WritePngFile(image, std::move(*fd), &error);
       std::lock_guard lock(mutex);

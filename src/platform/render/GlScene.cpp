@@ -65,7 +65,7 @@ std::array<Plane, 6> FrustumPlanes(const Mat4& vp) {
   for (int i = 0; i < 3; ++i)
     for (int s = 0; s < 2; ++s) {
       float sign = s ? -1.0f : 1.0f;
-      Plane& pl = p[static_cast<size_t>(i * 2 + s)];
+      Plane& pl = p[static_cast<size_t>(i) * 2 + s];
       pl = {vp.At(3, 0) + sign * vp.At(i, 0), vp.At(3, 1) + sign * vp.At(i, 1),
             vp.At(3, 2) + sign * vp.At(i, 2), vp.At(3, 3) + sign * vp.At(i, 3)};
       float n = std::sqrt(pl.a * pl.a + pl.b * pl.b + pl.c * pl.c);
@@ -119,7 +119,7 @@ std::vector<SceneRenderer::Cluster> MakeClusters(const std::vector<Vec3>& pos,
       float lo = axis(all.min, k), ext = std::max(extent[k], 1e-6f);
       return std::clamp(static_cast<int>((axis(c, k) - lo) / ext * cells), 0, cells - 1);
     };
-    auto& bucket = buckets[static_cast<size_t>(cell(a) * cells + cell(b))];
+    auto& bucket = buckets[static_cast<size_t>(cell(a)) * cells + cell(b)];
     bucket.insert(bucket.end(), indices.begin() + static_cast<long>(t * 3),
                   indices.begin() + static_cast<long>(t * 3 + 3));
   }
@@ -699,8 +699,9 @@ void SceneRenderer::SetPointLights(Vec3 centre, float radius) {
   for (const PointLight& l : cameraLights_) {
     if (n == Light::kMaxPointLights) break;
     if (radius >= 0 && Distance(l.position, centre) > l.range + radius) continue;
-    pos[n * 3] = l.position.x, pos[n * 3 + 1] = l.position.y, pos[n * 3 + 2] = l.position.z;
-    col[n * 3] = l.color.r, col[n * 3 + 1] = l.color.g, col[n * 3 + 2] = l.color.b;
+    const size_t at = static_cast<size_t>(n) * 3;
+    pos[at] = l.position.x, pos[at + 1] = l.position.y, pos[at + 2] = l.position.z;
+    col[at] = l.color.r, col[at + 1] = l.color.g, col[at + 2] = l.color.b;
     range[n] = l.range;
     ++n;
   }

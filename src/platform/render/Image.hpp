@@ -33,10 +33,11 @@ struct Image {
 // pixel's colour does not bleed into its neighbours.
 Image HalfSize(const Image& img);
 
-// 0 … 1 float to a byte, rounded and clamped.
+// 0 … 1 float to a byte, rounded and clamped (clamped first, so + 0.5 and truncation round; the
+// textures' hashes depend on this exact rounding).
 inline uint8_t ToByte(float v) {
   v = v < 0 ? 0 : (v > 1 ? 1 : v);
-  return static_cast<uint8_t>(v * 255.0f + 0.5f);
+  return static_cast<uint8_t>(v * 255.0f + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
 }
 inline Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,

@@ -5,9 +5,7 @@ namespace pw {
 std::shared_ptr<Material> Material::FromShader(const std::string& shader) {
   auto m = std::make_shared<Material>();
   m->shader = shader;
-  if (shader == "Unlit/Color") {
-    m->unlit = true;
-  } else if (shader == "Unlit/Texture") {
+  if (shader == "Unlit/Color" || shader == "Unlit/Texture") {
     m->unlit = true;
   } else if (shader == "Unlit/VertexColor") {
     m->unlit = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pw::paint {
 
@@ -62,27 +63,32 @@ Sdf Triangle(Vec2 a, Vec2 b, Vec2 c) {
 }
 
 Sdf Outline(Sdf shape, float halfWidth) {
-  return [=](float x, float y) { return std::fabs(shape(x, y)) - halfWidth; };
+  return [shape = std::move(shape), halfWidth](float x, float y) {
+    return std::fabs(shape(x, y)) - halfWidth;
+  };
 }
 
 Sdf Union(Sdf a, Sdf b) {
-  return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
+  return
+      [a = std::move(a), b = std::move(b)](float x, float y) { return std::min(a(x, y), b(x, y)); };
 }
 
 Sdf Subtract(Sdf a, Sdf b) {
-  return [=](float x, float y) { return std::max(a(x, y), -b(x, y)); };
+  return [a = std::move(a), b = std::move(b)](float x, float y) {
+    return std::max(a(x, y), -b(x, y));
+  };
 }
 
 Sdf Rotate(Sdf shape, float cx, float cy, float degrees) {
   float r = -degrees * kDegToRad, c = std::cos(r), s = std::sin(r);
-  return [=](float x, float y) {
+  return [shape = std::move(shape), cx, cy, c, s](float x, float y) {
     float dx = x - cx, dy = y - cy;
     return shape(cx + dx * c - dy * s, cy + dx * s + dy * c);
   };
 }
 
 Sdf MirrorX(Sdf shape, float width) {
-  return [=](float x, float y) { return shape(width - x, y); };
+  return [shape = std::move(shape), width](float x, float y) { return shape(width - x, y); };
 }
 
 }  // namespace pw::paint

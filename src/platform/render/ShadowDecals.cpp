@@ -60,13 +60,13 @@ GroundTriangles::GroundTriangles(const Mesh& mesh, const Mat4& model) {
   cellsZ_ = std::max(1, static_cast<int>(std::ceil(size.z / cellSize_)));
   cells_.resize(static_cast<size_t>(cellsX_) * cellsZ_);
   for (uint32_t t = 0; t < tris; ++t) {
-    const Vec3* c = &corners_[t * 3];
+    const Vec3* c = &corners_[size_t{t} * 3];
     int x0 = CellX(std::min({c[0].x, c[1].x, c[2].x}));
     int x1 = CellX(std::max({c[0].x, c[1].x, c[2].x}));
     int z0 = CellZ(std::min({c[0].z, c[1].z, c[2].z}));
     int z1 = CellZ(std::max({c[0].z, c[1].z, c[2].z}));
     for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(z * cellsX_ + x)].push_back(t);
+      for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(z) * cellsX_ + x].push_back(t);
   }
   seen_.assign(tris, 0);
 }
@@ -99,10 +99,10 @@ void GroundTriangles::AppendDecal(const ShadowCaster& c, std::vector<DecalVertex
   const int z1 = CellZ(c.centre.z + reachZ);
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x)
-      for (uint32_t t : cells_[static_cast<size_t>(z * cellsX_ + x)]) {
+      for (uint32_t t : cells_[static_cast<size_t>(z) * cellsX_ + x]) {
         if (seen_[t] == query_) continue;
         seen_[t] = query_;
-        const Vec3* p = &corners_[t * 3];
+        const Vec3* p = &corners_[size_t{t} * 3];
         float lowest = std::min({p[0].y, p[1].y, p[2].y});
         float highest = std::max({p[0].y, p[1].y, p[2].y});
         if (lowest > c.bottom + kShadowHeadroom || highest < c.bottom - kShadowReach) continue;

@@ -23,9 +23,9 @@ class GlRendererTest : public testing::WindowTest {
     camera->GetTransform().SetPosition({0, 10, 0});
     camera->GetTransform().SetRotation(Quat::LookRotation({0, -1, 0}, {0, 0, 1}));
   }
-  SceneObject& Add(const char* name, Mesh mesh, std::shared_ptr<Material> m, Vec3 at = {}) {
+  SceneObject& Add(const char* name, const Mesh& mesh, std::shared_ptr<Material> m, Vec3 at = {}) {
     SceneObject& o = world->CreateObject(name);
-    o.Add<MeshRenderer>(std::make_shared<Mesh>(std::move(mesh)), std::move(m));
+    o.Add<MeshRenderer>(std::make_shared<Mesh>(mesh), std::move(m));
     o.GetTransform().SetPosition(at);
     return o;
   }

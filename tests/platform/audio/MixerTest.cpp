@@ -44,8 +44,8 @@ TEST(AudioMixer, TwoVoicesSumAndPitchTwoPlaysTwiceAsFast) {
       ASSERT_NEAR(out[f * 2 + c], 2.0f * f / 2000.0f + 0.25f, 1e-6f) << "frame " << f;
 
   out = MixFrames(mixer, 200);  // frames 400..599: the fast voice ends at 500
-  EXPECT_NEAR(out[99 * 2], 2.0f * 499 / 2000.0f + 0.25f, 1e-6f);
-  EXPECT_NEAR(out[100 * 2], 0.25f, 1e-6f);
+  EXPECT_NEAR(out[size_t{99} * 2], 2.0f * 499 / 2000.0f + 0.25f, 1e-6f);
+  EXPECT_NEAR(out[size_t{100} * 2], 0.25f, 1e-6f);
   EXPECT_FALSE(mixer.Playing(fast));
   EXPECT_TRUE(mixer.Playing(slow));
 

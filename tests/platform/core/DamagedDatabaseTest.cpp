@@ -76,7 +76,7 @@ void TruncatedAfterThePrefs(const std::string& path) {
 }
 void RandomBytes(const std::string& path) {
   std::mt19937 random(7);
-  std::string bytes(64 * 1024, '\0');
+  std::string bytes(size_t{64} * 1024, '\0');
   for (char& c : bytes) c = static_cast<char>(random());
   WriteFile(path, bytes);
 }

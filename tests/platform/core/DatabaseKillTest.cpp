@@ -292,8 +292,10 @@ TEST(DatabaseKillTest, AHundredKillsNeverLoseTheBestOrAnUnlock) {
   const fs::path root = pattern;
   const std::vector<Plan> plans = HundredKills();
   std::vector<Chain> chains;
+  chains.reserve(kChains);
   for (int i = 0; i < kChains; ++i) chains.emplace_back(i, root / ("chain-" + std::to_string(i)));
   std::vector<std::thread> threads;
+  threads.reserve(kChains);
   for (int i = 0; i < kChains; ++i)
     threads.emplace_back([&, i] {
       std::vector<Plan> mine;

@@ -145,7 +145,7 @@ TEST_F(DatabaseTest, AnEmptyFileIsANewDatabaseNotADamagedOne) {
 // directory must be stops everyone.
 TEST_F(DatabaseTest, UnwritablePlacesKeepValuesInMemoryWithOneWarning) {
   WriteFile(dir / "plain-file", "x");
-  for (fs::path place : {dir / "plain-file", dir / "plain-file" / "purrwagon"}) {
+  for (const fs::path& place : {dir / "plain-file", dir / "plain-file" / "purrwagon"}) {
     Log quiet;
     quiet.SetEcho(false);
     Database db = Database::Open(place.string(), quiet);

@@ -84,8 +84,11 @@ class PhysicsTest : public ::testing::Test {
     SceneObject& g = world_.CreateObject("Terrain");
     const int n = 41;
     g.GetTransform().SetPosition({-100, 0, -100});
-    g.Add<HeightfieldCollider>(HeightfieldCollider::Def{
-        .columns = n, .rows = n, .heights = std::vector<float>(n * n, 0.0f), .spacing = 5});
+    g.Add<HeightfieldCollider>(
+        HeightfieldCollider::Def{.columns = n,
+                                 .rows = n,
+                                 .heights = std::vector<float>(static_cast<size_t>(n) * n, 0.0f),
+                                 .spacing = 5});
     return g;
   }
 

@@ -95,7 +95,7 @@ TEST_F(PhysicsTest, BallRollsOverAHeightfieldsInnerEdgesOnceItsMapIsIn) {
   world_.CreateObject("Field").Add<HeightfieldCollider>(
       HeightfieldCollider::Def{.columns = n,
                                .rows = n,
-                               .heights = std::vector<float>(n * n, 0),
+                               .heights = std::vector<float>(static_cast<size_t>(n) * n, 0),
                                .spacing = 1,
                                .center = {-20, 0, -20}});
   SceneObject& ball = Ball({-15, 0.5f, 0.3f}, {}, 0.5f);

@@ -80,13 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                      return meshes::RoundedBox({2, 1, 4}, 0.3f, 3);
                    },
-                   6 * 8 * 8,
-                   6 * 7 * 7 * 2,
+                   size_t{6} * 8 * 8,
+                   size_t{6} * 7 * 7 * 2,
                    {2, 1, 4},
                    {}},
         ClosedCase{
             "SphereLowPoly", [] { return meshes::Sphere(0.5f, true); }, 81, 112, {1, 1, 1}, {}},
-        ClosedCase{"Sphere", [] { return meshes::Sphere(2.0f); }, 25 * 17, 720, {4, 4, 4}, {}},
+        ClosedCase{
+            "Sphere", [] { return meshes::Sphere(2.0f); }, size_t{25} * 17, 720, {4, 4, 4}, {}},
         ClosedCase{
             "Cylinder", [] { return meshes::Cylinder(1, 3, 24); }, 50 + 2 * 26, 96, {2, 3, 2}, {}},
         ClosedCase{
