@@ -12,6 +12,8 @@ void RegisterGame(pw::World& world) {
   world.RegisterScene(kPlay, {"Level1", BuildPlayScene});
   RegisterTemplates(world);
   RegisterGameState(world);
+  // The trace follows the car and counts the car and the balls.
+  world.SetTraceSubject({"purrwagon_root", {"Player", "Goodball", "Badball"}});
 }
 
 }  // namespace purrwagon

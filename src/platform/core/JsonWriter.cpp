@@ -12,128 +12,117 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-template <class T>
-void AppendFloat(std::string& out, T v) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
-  }
-  char buf[32];
-  const auto r = FloatToChars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+// Below this, a whole number's shortest text is its digits ("100000" is "1e+05").
+constexpr double kPlainWholeBelow = 1e5;
+
+bool NeedsEscape(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\';
 }
 
 }  // namespace
 
-void JsonWriter::Separate() {
-  if (afterElement_) out_ += ',';
-}
-
-JsonWriter& JsonWriter::BeginObject() {
-  Separate();
-  out_ += '{';
-  afterElement_ = false;
-  return *this;
-}
-
-JsonWriter& JsonWriter::EndObject() {
-  out_ += '}';
-  afterElement_ = true;
-  return *this;
-}
-
-JsonWriter& JsonWriter::BeginArray() {
-  Separate();
-  out_ += '[';
-  afterElement_ = false;
-  return *this;
-}
-
-JsonWriter& JsonWriter::EndArray() {
-  out_ += ']';
-  afterElement_ = true;
-  return *this;
+void JsonWriter::Flush() {
+  out_.append(chunk_, used_);
+  used_ = 0;
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
-  Value(key);
-  out_ += ':';
+  Separate();
+  String(key);
+  Put(':');
   afterElement_ = false;
   return *this;
 }
 
 JsonWriter& JsonWriter::Null() {
   Separate();
-  out_ += "null";
+  Put("null");
   afterElement_ = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::Value(bool b) {
   Separate();
-  out_ += b ? "true" : "false";
+  Put(b ? std::string_view("true") : std::string_view("false"));
   afterElement_ = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::Integer(int64_t i) {
   Separate();
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, i);
-  out_.append(buf, r.ptr);
+  char* at = Room(kNumberRoom);
+  used_ += static_cast<size_t>(std::to_chars(at, at + kNumberRoom, i).ptr - at);
   afterElement_ = true;
+  return *this;
+}
+
+template <class T>
+JsonWriter& JsonWriter::Number(T v) {
+  Separate();
+  afterElement_ = true;
+  if (!std::isfinite(v)) {
+    Put("null");
+    return *this;
+  }
+  char* at = Room(kNumberRoom);
+  // Most of the trace's numbers are whole (pixels, colour channels): digits are quicker to write,
+  // and the same text. -0 keeps its sign through the float form.
+  const bool small = std::fabs(v) < static_cast<T>(kPlainWholeBelow);
+  const auto whole = small ? static_cast<int32_t>(v) : 0;
+  const bool plainWhole = small && static_cast<T>(whole) == v && !(whole == 0 && std::signbit(v));
+  const auto r = plainWhole ? std::to_chars(at, at + kNumberRoom, whole)
+                            : FloatToChars(at, at + kNumberRoom, v);
+  used_ += static_cast<size_t>(r.ptr - at);
   return *this;
 }
 
 JsonWriter& JsonWriter::Value(float f) {
-  Separate();
-  AppendFloat(out_, f);
-  afterElement_ = true;
-  return *this;
+  return Number(f);
 }
 
 JsonWriter& JsonWriter::Value(double d) {
-  Separate();
-  AppendFloat(out_, d);
-  afterElement_ = true;
-  return *this;
+  return Number(d);
 }
 
 JsonWriter& JsonWriter::Value(std::string_view s) {
   Separate();
-  out_ += '"';
-  size_t plain = 0;  // the start of the bytes that need no escape, appended in one go
+  String(s);
+  afterElement_ = true;
+  return *this;
+}
+
+void JsonWriter::String(std::string_view s) {
+  Put('"');
+  size_t plain = 0;  // the start of the bytes that need no escape, put in one go
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out_.append(s.data() + plain, i - plain);
+    if (!NeedsEscape(c)) continue;
+    Put(s.substr(plain, i - plain));
     plain = i + 1;
     switch (c) {
       case '"':
-        out_ += "\\\"";
+        Put("\\\"");
         break;
       case '\\':
-        out_ += "\\\\";
+        Put("\\\\");
         break;
       case '\n':
-        out_ += "\\n";
+        Put("\\n");
         break;
       case '\r':
-        out_ += "\\r";
+        Put("\\r");
         break;
       case '\t':
-        out_ += "\\t";
+        Put("\\t");
         break;
       default:
-        out_ += "\\u00";
-        out_ += kHex[c >> 4];
-        out_ += kHex[c & 0xF];
+        Put("\\u00");
+        Put(kHex[c >> 4]);
+        Put(kHex[c & 0xF]);
     }
   }
-  out_.append(s.data() + plain, s.size() - plain);
-  out_ += '"';
-  afterElement_ = true;
-  return *this;
+  Put(s.substr(plain));
+  Put('"');
 }
 
 JsonWriter& JsonWriter::Value(Vec3 v) {

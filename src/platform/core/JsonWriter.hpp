@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,13 +18,18 @@ class Json;
 
 class JsonWriter {
  public:
-  // Appends to `out`, which must outlive the writer.
+  // Appends to `out`, which must outlive the writer. The text gathers in the writer and reaches
+  // `out` at Flush() and when the writer goes.
   explicit JsonWriter(std::string& out) : out_(out) {}
+  ~JsonWriter() { Flush(); }
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+  void Flush();
 
-  JsonWriter& BeginObject();
-  JsonWriter& EndObject();
-  JsonWriter& BeginArray();
-  JsonWriter& EndArray();
+  JsonWriter& BeginObject() { return Open('{'); }
+  JsonWriter& EndObject() { return Close('}'); }
+  JsonWriter& BeginArray() { return Open('['); }
+  JsonWriter& EndArray() { return Close(']'); }
   // The key of the next value in the open object.
   JsonWriter& Key(std::string_view key);
 
@@ -51,10 +57,55 @@ class JsonWriter {
   }
 
  private:
+  // Text is gathered in a chunk of this size, so that single characters cost no call.
+  static constexpr size_t kChunk = 1024;
+  // Room for a number's text.
+  static constexpr size_t kNumberRoom = 32;
+
   JsonWriter& Integer(int64_t i);
-  void Separate();  // the comma before a second and later element
+  template <class T>
+  JsonWriter& Number(T v);
+  void String(std::string_view s);
+
+  void Put(char c) {
+    if (used_ == kChunk) Flush();
+    chunk_[used_++] = c;
+  }
+  void Put(std::string_view s) {
+    if (used_ + s.size() > kChunk) {
+      Flush();
+      if (s.size() > kChunk) {
+        out_.append(s);
+        return;
+      }
+    }
+    std::memcpy(chunk_ + used_, s.data(), s.size());
+    used_ += s.size();
+  }
+  // Makes room for `n` more characters and returns where they go.
+  char* Room(size_t n) {
+    if (used_ + n > kChunk) Flush();
+    return chunk_ + used_;
+  }
+  // The comma before a second and later element.
+  void Separate() {
+    if (afterElement_) Put(',');
+  }
+  JsonWriter& Open(char bracket) {
+    Separate();
+    Put(bracket);
+    afterElement_ = false;
+    return *this;
+  }
+  JsonWriter& Close(char bracket) {
+    Put(bracket);
+    afterElement_ = true;
+    return *this;
+  }
 
   std::string& out_;
+  char chunk_[kChunk];
+  size_t used_ = 0;
   bool afterElement_ = false;
 };
 

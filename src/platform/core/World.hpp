@@ -214,6 +214,14 @@ class World {
   Vec3 VelocityOf(const SceneObject& o) const {
     return velocityProbe_ ? velocityProbe_(o) : Vec3{};
   }
+  // What the trace follows, as the game names it: the object it reports as "car" (found by name,
+  // hidden or not) and the tags whose objects it counts, in this order.
+  struct TraceSubject {
+    std::string root;
+    std::vector<std::string> countedTags;
+  };
+  void SetTraceSubject(TraceSubject subject) { traceSubject_ = std::move(subject); }
+  const TraceSubject& TracedSubject() const { return traceSubject_; }
   // Class-wide game state the trace reports, keyed "Class.member".
   using StateProbe = std::function<Json()>;
   void AddStateProbe(const std::string& key, StateProbe probe);
@@ -242,6 +250,7 @@ class World {
   pw::Random random_;
   pw::Input input_;
   EventLog events_;
+  TraceSubject traceSubject_;
   Gui gui_;
   int width_, height_;
   std::map<std::string, std::unique_ptr<StyleSet>> skins_;

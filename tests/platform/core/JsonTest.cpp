@@ -144,8 +144,8 @@ TEST(JsonWriterFormat, StringsEscapeQuotesBackslashesAndControlBytesOnly) {
 
 TEST(JsonWriterFormat, NestingPutsCommasBetweenElementsOnly) {
   std::string out;
-  JsonWriter w(out);
-  w.BeginObject()
+  JsonWriter(out)
+      .BeginObject()
       .Field("a", 1)
       .Key("b")
       .BeginArray()
