@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace pw {
 
@@ -31,13 +32,13 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
   }
   bool string(string_t& s) override { return Add(Json(std::move(s))); }
   bool binary(binary_t&) override { return Fail("binary values are not JSON"); }
-  bool start_object(std::size_t) override { return Open(Json::MakeObject()); }
+  bool start_object(std::size_t) override { return Open(true); }
   bool key(string_t& k) override {
     key_ = std::move(k);
     return true;
   }
   bool end_object() override { return Close(); }
-  bool start_array(std::size_t) override { return Open(Json::MakeArray()); }
+  bool start_array(std::size_t) override { return Open(false); }
   bool end_array() override { return Close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
     // "[json.exception.parse_error.101] parse error at line 1, column 3: ...": without the id.
@@ -56,33 +57,47 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
     if (error_.empty()) error_ = std::move(why);
     return false;
   }
+  // An array or object being read: its members so far, and where each key went (a repeated key
+  // keeps its first place and takes the last value, without a search through the members).
+  struct Container {
+    bool object = false;
+    Json::Array elements;
+    Json::Object members;
+    std::unordered_map<std::string, size_t> where;
+  };
+
   bool Add(Json value) {
     if (!build_) return true;
-    if (open_.empty())
+    if (open_.empty()) {
       root_ = std::move(value);
-    else if (open_.back().IsObject())
-      open_.back().Set(std::move(key_), std::move(value));
+      return true;
+    }
+    Container& o = open_.back();
+    if (!o.object) {
+      o.elements.push_back(std::move(value));
+      return true;
+    }
+    auto [at, fresh] = o.where.try_emplace(key_, o.members.size());
+    if (fresh)
+      o.members.emplace_back(std::move(key_), std::move(value));
     else
-      open_.back().Push(std::move(value));
+      o.members[at->second].second = std::move(value);
     return true;
   }
-  // A container is added to its parent at once and filled afterwards: the copy on the stack
-  // shares its elements.
-  bool Open(Json container) {
+  bool Open(bool object) {
     if (++depth_ > maxDepth_) {
       tooDeep_ = true;
       return Fail("nests deeper than " + std::to_string(maxDepth_));
     }
-    if (!build_) return true;
-    Json shared = container;
-    Add(std::move(container));
-    open_.push_back(std::move(shared));
+    if (build_) open_.push_back({object, {}, {}, {}});
     return true;
   }
   bool Close() {
     --depth_;
-    if (build_) open_.pop_back();
-    return true;
+    if (!build_) return true;
+    Container done = std::move(open_.back());
+    open_.pop_back();
+    return Add(done.object ? Json(std::move(done.members)) : Json(std::move(done.elements)));
   }
 
   int maxDepth_;
@@ -90,7 +105,7 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
   int depth_ = 0;
   bool tooDeep_ = false;
   Json root_;
-  std::vector<Json> open_;
+  std::vector<Container> open_;
   std::string key_;
   std::string error_;
 };
