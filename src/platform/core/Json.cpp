@@ -64,6 +64,7 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
     Json::Array elements;
     Json::Object members;
     std::unordered_map<std::string, size_t> where;
+    std::string key;  // its own key in the object around it
   };
 
   bool Add(Json value) {
@@ -89,7 +90,7 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
       tooDeep_ = true;
       return Fail("nests deeper than " + std::to_string(maxDepth_));
     }
-    if (build_) open_.push_back({object, {}, {}, {}});
+    if (build_) open_.push_back({object, {}, {}, {}, std::move(key_)});
     return true;
   }
   bool Close() {
@@ -97,6 +98,7 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
     if (!build_) return true;
     Container done = std::move(open_.back());
     open_.pop_back();
+    key_ = std::move(done.key);
     return Add(done.object ? Json(std::move(done.members)) : Json(std::move(done.elements)));
   }
 

@@ -53,7 +53,9 @@ TEST(JsonParse, ReadsValuesAndWritesThemBackCompactly) {
   const std::pair<const char*, const char*> cases[] = {
       {R"( {"a" : [1, -2.5, true, false, null, "x"], "b": {}} )",
        R"({"a":[1,-2.5,true,false,null,"x"],"b":{}})"},
-      {R"({"k": 1, "k": 2})", R"({"k":2})"},  // the last of a repeated key
+      {R"({"a": {"b": [{"c": 1}, {"c": 2}], "d": {}}, "e": [[], {"f": null}], "g": 3})",
+       R"({"a":{"b":[{"c":1},{"c":2}],"d":{}},"e":[[],{"f":null}],"g":3})"},
+      {R"({"k": 1, "j": 0, "k": 2})", R"({"k":2,"j":0})"},  // a repeated key: its first place
       {"9223372036854775807", "9223372036854775807"},
       {"-9223372036854775808", "-9223372036854775808"},
       {"18446744073709551615", "18446744073709551616"},  // past int64: a double (2^64)
