@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/core/JsonWriter.hpp"
+
 namespace pw {
 
 namespace {

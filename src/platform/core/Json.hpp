@@ -11,10 +11,11 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/JsonWriter.hpp"
 #include "platform/core/Math.hpp"
 
 namespace pw {
+
+class JsonWriter;
 
 class Json {
  public:
