@@ -19,6 +19,30 @@ bool NeedsEscape(unsigned char c) {
   return c < 0x20 || c == '"' || c == '\\';
 }
 
+// The length of the well-formed UTF-8 character that starts at s[i] (RFC 3629: no overlong
+// forms, no surrogates, nothing past U+10FFFF), or 0.
+size_t Utf8Length(std::string_view s, size_t i) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char lead = at(0);
+  size_t n = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  if (n == 0 || i + n > s.size() || at(1) < low || at(1) > high) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (at(k) < 0x80 || at(k) > 0xBF) return 0;
+  return n;
+}
+
 }  // namespace
 
 void JsonWriter::Flush() {
@@ -96,6 +120,17 @@ void JsonWriter::String(std::string_view s) {
   size_t plain = 0;  // the start of the bytes that need no escape, put in one go
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      // JSON text is UTF-8: a byte that starts no well-formed character becomes U+FFFD.
+      if (const size_t n = Utf8Length(s, i); n > 0) {
+        i += n - 1;
+        continue;
+      }
+      Put(s.substr(plain, i - plain));
+      plain = i + 1;
+      Put("\xEF\xBF\xBD");
+      continue;
+    }
     if (!NeedsEscape(c)) continue;
     Put(s.substr(plain, i - plain));
     plain = i + 1;

@@ -138,10 +138,28 @@ TEST(JsonWriterFormat, NumbersAreTheShortestTextThatReadsBack) {
   EXPECT_EQ(Json(std::numeric_limits<long long>::min()).Dump(), "-9223372036854775808");
 }
 
-TEST(JsonWriterFormat, StringsEscapeQuotesBackslashesAndControlBytesOnly) {
-  std::string out;
-  JsonWriter(out).Value(std::string("say \"hi\"\\\n\r\t\x01\x1f\x7f \xc3\xa9/"));
-  EXPECT_EQ(out, "\"say \\\"hi\\\"\\\\\\n\\r\\t\\u0001\\u001f\x7f \xc3\xa9/\"");
+TEST(JsonWriterFormat, StringsEscapeControlBytesAndReplaceWhatIsNotUtf8) {
+  const std::string bad = "\xef\xbf\xbd";  // U+FFFD
+  const std::pair<std::string, std::string> cases[] = {
+      {"say \"hi\"\\\n\r\t\x01\x1f\x7f/", R"(say \"hi\"\\\n\r\t\u0001\u001f)"
+                                          "\x7f/"},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf",  // é € 😀 U+10FFFF
+       "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"},
+      {"a\xff", "a" + bad},                         // never a UTF-8 byte
+      {"\xc3", bad},                                // cut short
+      {"\xc0\xaf", bad + bad},                      // an overlong '/'
+      {"\xed\xa0\x80", bad + bad + bad},            // a surrogate
+      {"\xf4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
+      {"\x80z", bad + "z"},                         // a continuation byte alone
+  };
+  for (const auto& [text, written] : cases) {
+    std::string out;
+    JsonWriter(out).Value(text);
+    EXPECT_EQ(out, "\"" + written + "\"") << written;
+    std::string error;
+    Json::Parse(out, &error);
+    EXPECT_EQ(error, "") << "the text written is JSON: " << written;
+  }
 }
 
 TEST(JsonWriterFormat, NestingPutsCommasBetweenElementsOnly) {
