@@ -41,3 +41,12 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/app/Options.cpp
                             PROPERTIES COMPILE_OPTIONS -fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+
+# nlohmann-json is header-only: the desktop's headers (nlohmann-json3-dev), copied on their own
+# into the build folder, so that the browser build sees them and nothing else of /usr/include.
+set(PW_NLOHMANN_JSON_HEADERS /usr/include/nlohmann CACHE PATH "nlohmann-json's header folder")
+if(NOT EXISTS "${PW_NLOHMANN_JSON_HEADERS}/json.hpp")
+  message(FATAL_ERROR "no nlohmann/json.hpp in ${PW_NLOHMANN_JSON_HEADERS}: install nlohmann-json3-dev")
+endif()
+file(COPY ${PW_NLOHMANN_JSON_HEADERS} DESTINATION ${CMAKE_BINARY_DIR}/nlohmann-json/include)
+pw_web_library(nlohmann_json::nlohmann_json INCLUDES ${CMAKE_BINARY_DIR}/nlohmann-json/include)

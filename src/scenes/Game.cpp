@@ -1,5 +1,7 @@
 #include "scenes/Game.hpp"
 
+#include "game/ObjectNames.hpp"
+#include "game/Tags.hpp"
 #include "platform/world/World.hpp"
 #include "scenes/Scenes.hpp"
 
@@ -12,6 +14,8 @@ void RegisterGame(pw::World& world) {
   world.RegisterScene(kPlay, {"Level1", BuildPlayScene});
   RegisterTemplates(world);
   RegisterGameState(world);
+  // The trace follows the car and counts the car and the balls.
+  world.SetTraceSubject({objectname::kCar, {tag::kPlayer, tag::kGoodball, tag::kBadball}});
 }
 
 }  // namespace purrwagon

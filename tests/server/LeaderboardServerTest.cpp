@@ -689,11 +689,8 @@ TEST_F(OnlineScreenTest, TheOnlineBoardShowsTheTopTenAndTheOwnRankBelowThem) {
   EXPECT_EQ(games->Screen().Status(), "");
   world->Frame(1.0f / 60);
   bool highlighted = false;
-  for (const auto& cmd : world->LastGui().DrawList()) {
-    json c = json::parse(cmd.ToJson().Dump());
-    highlighted |= c["text"] == name &&
-                   c["color"] == json::parse(pw::Json(pw::LeaderboardScreen::kOwnRowColor).Dump());
-  }
+  for (const auto& cmd : world->LastGui().DrawList())
+    highlighted |= cmd.text == name && cmd.color == pw::LeaderboardScreen::kOwnRowColor;
   EXPECT_TRUE(highlighted) << "the own row, below the top ten, in the own colour";
 }
 

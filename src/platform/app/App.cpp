@@ -197,7 +197,7 @@ int RunFrames(Session& s, World& world, std::function<void()> afterFirstFrame) {
     world.Frame(dt, [&] { s.backend->Present(world); });
     s.clock.Advance(dt);
     ApplyWindowRequests(*s.backend, world);
-    if (s.trace && !s.trace->Write(FrameRecord(start, world))) {
+    if (s.trace && !s.trace->Write(start, world)) {
       // The trace is the point of a traced run: without it there is nothing to go on for.
       world.Log().Error(s.trace->Error());
       s.trace.reset();
@@ -351,7 +351,9 @@ int RunApp(int argc, char** argv, const GameRegistration& registerGame,
       return BadInput("--screenshot-at: " + problem);
   if (!s.options.tracePath.empty()) {
     s.trace = std::make_unique<TraceWriter>();
-    if (!s.trace->Open(s.options.tracePath)) return BadInput(s.trace->Error());
+    const auto flush =
+        TraceReadWhileRunning() ? TraceWriter::Flush::EveryLine : TraceWriter::Flush::Batched;
+    if (!s.trace->Open(s.options.tracePath, flush)) return BadInput(s.trace->Error());
   }
   if (!s.options.headless && !SdlWindow::DisplayAvailable())
     return BadInput("no display to open a window on; run with --headless to play without one");

@@ -21,6 +21,7 @@ constexpr int kMaxFrames = 64;
 constexpr size_t kHandlerStackBytes = 64 << 10;
 
 std::atomic<const Log*> reportingLog{nullptr};
+std::atomic<const CrashTail*> tailToWrite{nullptr};
 struct sigaction previous[kSignalCount];
 std::vector<char> handlerStack;  // made before any crash, never freed while installed
 
@@ -39,14 +40,17 @@ const char* SignalName(int sig) {
   }
 }
 
-void WriteText(int fd, const char* text) {
-  size_t left = strlen(text);
+void WriteBytes(int fd, const char* text, size_t left) {
   while (left > 0) {
     ssize_t n = write(fd, text, left);
     if (n <= 0) return;
     text += n;
     left -= static_cast<size_t>(n);
   }
+}
+
+void WriteText(int fd, const char* text) {
+  WriteBytes(fd, text, strlen(text));
 }
 
 void Report(int fd, const char* prefix, const char* name, void* const* frames, int count) {
@@ -59,6 +63,8 @@ void Report(int fd, const char* prefix, const char* name, void* const* frames, i
 }
 
 void OnFatalSignal(int sig) {
+  if (const CrashTail* tail = tailToWrite.load())
+    WriteBytes(tail->fd, tail->data, tail->length->load());
   void* frames[kMaxFrames];
   const int count = backtrace(frames, kMaxFrames);
   const char* name = SignalName(sig);
@@ -94,6 +100,10 @@ CrashReport::~CrashReport() {
   stack_t off{};
   off.ss_flags = SS_DISABLE;
   sigaltstack(&off, nullptr);
+}
+
+void WriteOnCrash(const CrashTail* tail) {
+  tailToWrite = tail;
 }
 
 void CrashNowIfTestAsks() {

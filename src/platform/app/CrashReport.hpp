@@ -4,9 +4,22 @@
 // of its own, so that a stack overflow is reported too.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+
 namespace pw {
 
 class Log;
+
+// The unwritten end of a buffered file, which a fatal signal writes out before the report: the
+// first `*length` bytes of `data`, to `fd`. The owner keeps all three valid, and changes `data`
+// only past `*length`, until it calls WriteOnCrash(nullptr). One tail at a time.
+struct CrashTail {
+  int fd = -1;
+  const char* data = nullptr;
+  const std::atomic<size_t>* length = nullptr;
+};
+void WriteOnCrash(const CrashTail* tail);
 
 class CrashReport {
  public:

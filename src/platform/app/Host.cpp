@@ -15,4 +15,8 @@ int RunFrameLoop(const std::function<bool()>& frame, const std::function<int()>&
   return finish();
 }
 
+bool TraceReadWhileRunning() {
+  return false;
+}
+
 }  // namespace pw

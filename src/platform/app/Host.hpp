@@ -24,4 +24,8 @@ std::unique_ptr<Backend> OpenWindow(const SdlWindow::Config& config, Log& log);
 int RunFrameLoop(const std::function<bool()>& frame, const std::function<int()>& finish,
                  bool blocking);
 
+// Whether the trace is read while the game runs (the browser's page reads it between frames), so
+// that each line must reach the file as it is written. The desktop writes it many lines at a time.
+bool TraceReadWhileRunning();
+
 }  // namespace pw

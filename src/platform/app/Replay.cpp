@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "platform/core/CharConv.hpp"
+#include "platform/core/UserText.hpp"
 #include "platform/services/LocalAds.hpp"
 #include "platform/world/World.hpp"
 
@@ -111,9 +112,9 @@ std::string ReadToken(std::string_view tok, ReplayFrame& f) {
 std::string ReadFrame(std::string_view line, ReplayFrame& f) {
   if (auto bar = line.find('|'); bar != std::string_view::npos) {
     std::string err;
-    if (!JsonNestsAtMost(line.substr(bar + 1), kMaxJsonDepth)) return "events nested too deep";
-    Json events = Json::Parse(line.substr(bar + 1), &err);
-    if (!err.empty() || !events.IsArray()) return "bad events after '|'";
+    Json events = Json::Parse(line.substr(bar + 1), &err, kMaxJsonDepth);
+    if (!err.empty()) return "bad events after '|': " + Printable(err);
+    if (!events.IsArray()) return "bad events after '|'";
     f.outside = events.AsArray();
     line = line.substr(0, bar);
   }
@@ -219,9 +220,8 @@ ReplayParse ParseReplay(std::string_view text, const ReplayLimits& limits) {
     ++lineNo;
     if (lineNo == 1) {
       std::string err;
-      if (!JsonNestsAtMost(line, kMaxJsonDepth)) return fail("the header nests too deep");
-      Json header = Json::Parse(line, &err);
-      if (!err.empty()) return fail("the header is not JSON");
+      Json header = Json::Parse(line, &err, kMaxJsonDepth);
+      if (!err.empty()) return fail("the header is not JSON: " + Printable(err));
       if (std::string e = ReadHeader(header, out.replay.header); !e.empty()) return fail(e);
       continue;
     }

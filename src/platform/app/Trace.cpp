@@ -1,8 +1,12 @@
 #include "platform/app/Trace.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/JsonWriter.hpp"
 #include "platform/core/UserText.hpp"
 #include "platform/world/World.hpp"
 
@@ -10,27 +14,33 @@ namespace pw {
 
 namespace {
 
-const char* kTracedTags[] = {"Player", "Goodball", "Badball"};
+// Lines are gathered up to this size before a write; a longer line goes out on its own.
+constexpr size_t kBufferBytes = 256 << 10;
 
-// The car is looked up whether or not it is active: the trace shows it hidden, too.
-const SceneObject* FindCar(const World& world) {
+// The traced root is looked up whether or not it is active: the trace shows it hidden, too.
+const SceneObject* FindRoot(const World& world) {
+  const std::string& name = world.TracedSubject().root;
+  if (name.empty()) return nullptr;
   for (const auto& o : world.Objects())
-    if (!o->Destroyed() && o->Name() == "purrwagon_root") return o.get();
+    if (!o->Destroyed() && o->Name() == name) return o.get();
   return nullptr;
 }
 
-Json CarRecord(const World& world) {
-  const SceneObject* car = FindCar(world);
-  if (!car) return {};
-  const Transform& t = car->GetTransform();
-  Json j = Json::MakeObject();
-  j.Set("active", car->ActiveInHierarchy());
-  j.Set("position", t.Position());
-  j.Set("drawn", t.DrawnPosition());  // between the last two physics steps
-  j.Set("velocity", world.VelocityOf(*car));
-  j.Set("forward", t.Forward());
-  j.Set("up", t.Up());
-  return j;
+void WriteRoot(JsonWriter& w, const World& world) {
+  const SceneObject* root = FindRoot(world);
+  if (!root) {
+    w.Null();
+    return;
+  }
+  const Transform& t = root->GetTransform();
+  w.BeginObject()
+      .Field("active", root->ActiveInHierarchy())
+      .Field("position", t.Position())
+      .Field("drawn", t.DrawnPosition())  // between the last two physics steps
+      .Field("velocity", world.VelocityOf(*root))
+      .Field("forward", t.Forward())
+      .Field("up", t.Up())
+      .EndObject();
 }
 
 }  // namespace
@@ -45,70 +55,110 @@ FrameStart CaptureFrameStart(const World& world, float dt) {
   return s;
 }
 
-Json FrameRecord(const FrameStart& start, World& world) {
-  Json r = Json::MakeObject();
-  r.Set("frame", static_cast<long long>(start.frame));
-  r.Set("t", static_cast<float>(start.t));
-  r.Set("dt", start.dt);
-  Json scene = Json::MakeObject();
-  scene.Set("index", start.sceneIndex);
-  scene.Set("name", start.sceneName);
-  r.Set("scene", scene);
-  r.Set("screen", Json(Json::Array{world.ScreenWidth(), world.ScreenHeight()}));
-  r.Set("state", world.StateSnapshot());
-  Json tags = Json::MakeObject();
-  for (const char* tag : kTracedTags) tags.Set(tag, world.CountWithTag(tag));
-  r.Set("tags", tags);
-  r.Set("car", CarRecord(world));
-  Json gui = Json::MakeArray();
-  for (const auto& cmd : world.LastGui().DrawList()) gui.Push(cmd.ToJson());
-  r.Set("gui", gui);
-  r.Set("events", Json(Json::Array(world.Events().Events())));
-  return r;
+void AppendFrameRecord(const FrameStart& start, const World& world, std::string& out) {
+  JsonWriter w(out);
+  w.BeginObject()
+      .Field("frame", start.frame)
+      .Field("t", static_cast<float>(start.t))
+      .Field("dt", start.dt);
+  w.Key("scene").BeginObject().Field("index", start.sceneIndex).Field("name", start.sceneName);
+  w.EndObject();
+  w.Key("screen").BeginArray().Value(world.ScreenWidth()).Value(world.ScreenHeight()).EndArray();
+  w.Field("state", world.StateSnapshot());
+  w.Key("tags").BeginObject();
+  for (const std::string& tag : world.TracedSubject().countedTags)
+    w.Field(tag, world.CountWithTag(tag));
+  w.EndObject();
+  w.Key("car");
+  WriteRoot(w, world);
+  w.Key("gui").BeginArray();
+  for (const DrawCmd& cmd : world.LastGui().DrawList()) cmd.WriteJson(w);
+  w.EndArray();
+  w.Key("events").BeginArray();
+  for (const Json& e : world.Events().Events()) w.Value(e);
+  w.EndArray().EndObject();
 }
 
 TraceWriter::~TraceWriter() {
   Close();
 }
 
-bool TraceWriter::Open(const std::string& path) {
+bool TraceWriter::Open(const std::string& path, Flush flush) {
+  flush_ = flush;
   if (path == "-") {
-    file_ = stdout;
-    ownsFile_ = false;
-    return true;
+    fd_ = STDOUT_FILENO;
+    ownsFd_ = false;
+  } else {
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      error_ = Printable(path) + ": cannot write the trace (" + std::strerror(errno) + ")";
+      return false;
+    }
+    ownsFd_ = true;
   }
-  path_ = path;
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) {
-    error_ = Printable(path) + ": cannot write the trace (" + std::strerror(errno) + ")";
-    return false;
+  if (flush_ == Flush::Batched) {
+    buffer_ = std::make_unique<char[]>(kBufferBytes);
+    tail_ = {fd_, buffer_.get(), &buffered_};
+    WriteOnCrash(&tail_);
   }
-  ownsFile_ = true;
   return true;
 }
 
-bool TraceWriter::Write(const Json& record) {
-  if (!file_) return false;
+bool TraceWriter::Write(const FrameStart& start, const World& world) {
+  if (fd_ < 0) return false;
   line_.clear();
-  record.DumpTo(line_);
+  AppendFrameRecord(start, world, line_);
   line_ += '\n';
-  if (std::fwrite(line_.data(), 1, line_.size(), file_) == line_.size() && std::fflush(file_) == 0)
-    return true;
-  error_ = (path_.empty() ? std::string("standard output") : Printable(path_)) +
-           ": cannot write the trace (" + std::strerror(errno) + ")";
-  return false;
+  return Append(line_);
+}
+
+bool TraceWriter::Append(const std::string& line) {
+  if (flush_ == Flush::EveryLine) return WriteOut(line.data(), line.size());
+  const size_t used = buffered_.load();
+  if (used + line.size() > kBufferBytes) {
+    if (!Drain()) return false;
+    if (line.size() > kBufferBytes) return WriteOut(line.data(), line.size());
+  }
+  const size_t at = buffered_.load();
+  std::memcpy(buffer_.get() + at, line.data(), line.size());
+  buffered_ = at + line.size();  // only now is the line part of what a crash writes out
+  return true;
+}
+
+bool TraceWriter::Drain() {
+  const size_t used = buffered_.load();
+  if (used == 0) return true;
+  const bool ok = WriteOut(buffer_.get(), used);
+  buffered_ = 0;
+  return ok;
+}
+
+bool TraceWriter::WriteOut(const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = (path_.empty() ? std::string("standard output") : Printable(path_)) +
+               ": cannot write the trace (" + std::strerror(n < 0 ? errno : ENOSPC) + ")";
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
 bool TraceWriter::Close() {
-  if (!file_) return error_.empty();
-  const bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  const int why = errno;
-  const bool closed = !ownsFile_ || std::fclose(file_) == 0;
-  file_ = nullptr;
-  if ((!ok || !closed) && error_.empty())
-    error_ = (path_.empty() ? std::string("standard output") : Printable(path_)) +
-             ": cannot write the trace (" + std::strerror(ok ? errno : why) + ")";
-  return ok && closed;
+  if (fd_ < 0) return error_.empty();
+  bool ok = error_.empty() && Drain();
+  if (buffer_) WriteOnCrash(nullptr);
+  if (ownsFd_ && ::close(fd_) != 0 && ok) {
+    error_ = Printable(path_) + ": cannot write the trace (" + std::strerror(errno) + ")";
+    ok = false;
+  }
+  fd_ = -1;
+  return ok;
 }
 
 }  // namespace pw

@@ -1,10 +1,14 @@
-// The per-frame trace: one JSON object per line, flushed as it goes (the automation contract).
+// The per-frame trace (the automation contract): one JSON object per line, written straight into
+// a buffer as the frame is read and out to the file many lines at a time. The file always ends
+// with a whole line; the buffer goes out at Close, and when a fatal signal ends the process.
 #pragma once
 
-#include <cstdio>
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "platform/core/Json.hpp"
+#include "platform/app/CrashReport.hpp"
 
 namespace pw {
 
@@ -20,27 +24,41 @@ struct FrameStart {
 };
 
 FrameStart CaptureFrameStart(const World& world, float dt);
-// The whole record of one frame, after World::Frame has run it.
-Json FrameRecord(const FrameStart& start, World& world);
+// Appends the record of one frame, after World::Frame has run it, as one line (without its '\n').
+void AppendFrameRecord(const FrameStart& start, const World& world, std::string& out);
 
 class TraceWriter {
  public:
+  // Batched: a write to the file when the buffer is full. EveryLine: each line goes out at once
+  // (for a reader that follows the file while the game runs).
+  enum class Flush { Batched, EveryLine };
+
   TraceWriter() = default;
   ~TraceWriter();
   TraceWriter(const TraceWriter&) = delete;
-  // "-" writes to standard output. Returns false (and leaves error()) when it cannot open.
-  bool Open(const std::string& path);
-  bool IsOpen() const { return file_ != nullptr; }
-  // Appends one line and flushes it; false (and leaves Error()) when the write fails.
-  bool Write(const Json& record);
-  // Flushes and closes; false (and leaves Error()) when the last of the trace did not reach it.
+  TraceWriter& operator=(const TraceWriter&) = delete;
+  // "-" writes to standard output. Returns false (and leaves Error()) when it cannot open.
+  bool Open(const std::string& path, Flush flush = Flush::Batched);
+  bool IsOpen() const { return fd_ >= 0; }
+  // Adds the frame's line; false (and leaves Error()) when a write to the file fails.
+  bool Write(const FrameStart& start, const World& world);
+  // Writes out what is buffered and closes; false (and leaves Error()) when the last of the
+  // trace did not reach the file.
   bool Close();
   const std::string& Error() const { return error_; }
 
  private:
-  std::FILE* file_ = nullptr;
-  bool ownsFile_ = false;
-  std::string line_;
+  bool Append(const std::string& line);
+  bool Drain();
+  bool WriteOut(const char* data, size_t size);
+
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  Flush flush_ = Flush::Batched;
+  std::unique_ptr<char[]> buffer_;
+  std::atomic<size_t> buffered_{0};  // whole lines only: what a crash writes out
+  CrashTail tail_;
+  std::string line_;  // the line being written, reused
   std::string path_;
   std::string error_;
 };

@@ -23,6 +23,14 @@ class Automation {
   Vec3 VelocityOf(const SceneObject& o) const {
     return velocityProbe_ ? velocityProbe_(o) : Vec3{};
   }
+  // What the trace follows, as the game names it: the object it reports as "car" (found by name,
+  // hidden or not) and the tags whose objects it counts, in this order.
+  struct TraceSubject {
+    std::string root;
+    std::vector<std::string> countedTags;
+  };
+  void SetTraceSubject(TraceSubject subject) { traceSubject_ = std::move(subject); }
+  const TraceSubject& TracedSubject() const { return traceSubject_; }
   // Class-wide game state the trace reports, keyed "Class.member"; a key given again replaces
   // its probe and keeps its place.
   using StateProbe = std::function<Json()>;
@@ -33,6 +41,7 @@ class Automation {
  private:
   std::vector<std::pair<std::string, StateProbe>> probes_;
   VelocityProbe velocityProbe_;
+  TraceSubject traceSubject_;
 };
 
 }  // namespace pw

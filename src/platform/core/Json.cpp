@@ -1,230 +1,124 @@
 #include "platform/core/Json.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <stdexcept>
-#include <type_traits>
+#include <nlohmann/json.hpp>
 
-#include "platform/core/CharConv.hpp"
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "platform/core/JsonWriter.hpp"
 
 namespace pw {
 
 namespace {
 const Json kNull;
 
-void DumpString(const std::string& s, std::string& out) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
+// Builds our values from nlohmann's parser events (its parser keeps its own stack, so deep text
+// cannot overflow ours), refusing text that nests deeper than the limit. With `build` off it only
+// measures the nesting.
+class Builder final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  Builder(int maxDepth, bool build) : maxDepth_(maxDepth), build_(build) {}
 
-template <class T>
-void DumpNumber(T v, std::string& out) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
+  bool null() override { return Add(Json()); }
+  bool boolean(bool b) override { return Add(Json(b)); }
+  bool number_integer(number_integer_t i) override { return Add(Json(static_cast<long long>(i))); }
+  bool number_unsigned(number_unsigned_t u) override {
+    if (u <= static_cast<number_unsigned_t>(std::numeric_limits<int64_t>::max()))
+      return Add(Json(static_cast<long long>(u)));
+    return Add(Json(static_cast<double>(u)));
   }
-  char buf[40];
-  std::to_chars_result r;
-  if constexpr (std::is_floating_point_v<T>)
-    r = FloatToChars(buf, buf + sizeof buf, v);
-  else
-    r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
-struct Parser {
-  std::string_view s;
-  size_t i = 0;
-  std::string err;
-
-  void Ws() {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\t' || s[i] == '\r')) ++i;
+  bool number_float(number_float_t d, const string_t&) override {
+    if (!std::isfinite(d)) return Fail("number out of range");
+    return Add(Json(d));
   }
-  bool Fail(const char* m) {
-    if (err.empty()) err = std::string(m) + " at offset " + std::to_string(i);
+  bool string(string_t& s) override { return Add(Json(std::move(s))); }
+  bool binary(binary_t&) override { return Fail("binary values are not JSON"); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    // "[json.exception.parse_error.101] parse error at line 1, column 3: ...": without the id.
+    std::string_view what = e.what();
+    if (auto id = what.find("] "); what.starts_with('[') && id != std::string_view::npos)
+      what.remove_prefix(id + 2);
+    return Fail(std::string(what));
+  }
+
+  Json& Result() { return root_; }
+  const std::string& Error() const { return error_; }
+  bool TooDeep() const { return tooDeep_; }
+
+ private:
+  bool Fail(std::string why) {
+    if (error_.empty()) error_ = std::move(why);
     return false;
   }
-  bool Lit(std::string_view w) {
-    if (s.substr(i, w.size()) != w) return Fail("unexpected text");
-    i += w.size();
-    return true;
-  }
-  bool Str(std::string& out) {
-    if (i >= s.size() || s[i] != '"') return Fail("expected string");
-    ++i;
-    while (i < s.size() && s[i] != '"') {
-      char c = s[i++];
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (i >= s.size()) return Fail("bad escape");
-      char e = s[i++];
-      switch (e) {
-        case 'n':
-          out += '\n';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'u': {
-          if (i + 4 > s.size()) return Fail("bad escape");
-          unsigned cp = std::stoul(std::string(s.substr(i, 4)), nullptr, 16);
-          i += 4;
-          if (cp < 0x80) {
-            out += static_cast<char>(cp);
-          } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-          } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-          }
-          break;
-        }
-        default:
-          out += e;
-      }
-    }
-    if (i >= s.size()) return Fail("unterminated string");
-    ++i;
-    return true;
-  }
-  bool Value(Json& out) {
-    Ws();
-    if (i >= s.size()) return Fail("unexpected end");
-    char c = s[i];
-    if (c == '{') {
-      ++i;
-      Json obj = Json::MakeObject();
-      Ws();
-      if (i < s.size() && s[i] == '}') {
-        ++i;
-        out = obj;
-        return true;
-      }
-      while (true) {
-        Ws();
-        std::string key;
-        if (!Str(key)) return false;
-        Ws();
-        if (i >= s.size() || s[i] != ':') return Fail("expected ':'");
-        ++i;
-        Json v;
-        if (!Value(v)) return false;
-        obj.Set(std::move(key), std::move(v));
-        Ws();
-        if (i < s.size() && s[i] == ',') {
-          ++i;
-          continue;
-        }
-        if (i < s.size() && s[i] == '}') {
-          ++i;
-          break;
-        }
-        return Fail("expected ',' or '}'");
-      }
-      out = obj;
+  // An array or object being read: its members so far, and where each key went (a repeated key
+  // keeps its first place and takes the last value, without a search through the members).
+  struct Container {
+    bool object = false;
+    Json::Array elements;
+    Json::Object members;
+    std::unordered_map<std::string, size_t> where;
+    std::string key;  // its own key in the object around it
+  };
+
+  bool Add(Json value) {
+    if (!build_) return true;
+    if (open_.empty()) {
+      root_ = std::move(value);
       return true;
     }
-    if (c == '[') {
-      ++i;
-      Json arr = Json::MakeArray();
-      Ws();
-      if (i < s.size() && s[i] == ']') {
-        ++i;
-        out = arr;
-        return true;
-      }
-      while (true) {
-        Json v;
-        if (!Value(v)) return false;
-        arr.Push(std::move(v));
-        Ws();
-        if (i < s.size() && s[i] == ',') {
-          ++i;
-          continue;
-        }
-        if (i < s.size() && s[i] == ']') {
-          ++i;
-          break;
-        }
-        return Fail("expected ',' or ']'");
-      }
-      out = arr;
+    Container& o = open_.back();
+    if (!o.object) {
+      o.elements.push_back(std::move(value));
       return true;
     }
-    if (c == '"') {
-      std::string str;
-      if (!Str(str)) return false;
-      out = Json(std::move(str));
-      return true;
-    }
-    if (c == 't') return Lit("true") && (out = Json(true), true);
-    if (c == 'f') return Lit("false") && (out = Json(false), true);
-    if (c == 'n') return Lit("null") && (out = Json(), true);
-    size_t start = i;
-    bool isFloat = false;
-    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '-' ||
-                            s[i] == '+' || s[i] == '.' || s[i] == 'e' || s[i] == 'E')) {
-      if (s[i] == '.' || s[i] == 'e' || s[i] == 'E') isFloat = true;
-      ++i;
-    }
-    if (start == i) return Fail("unexpected character");
-    std::string_view num = s.substr(start, i - start);
-    if (!isFloat) {
-      int64_t v = 0;
-      auto r = std::from_chars(num.data(), num.data() + num.size(), v);
-      if (r.ec == std::errc()) {
-        out = Json(static_cast<long long>(v));
-        return true;
-      }
-    }
-    double d = 0;
-    auto r = FloatFromChars(num.data(), num.data() + num.size(), d);
-    if (r.ec != std::errc()) return Fail("bad number");
-    out = Json(d);
+    auto [at, fresh] = o.where.try_emplace(key_, o.members.size());
+    if (fresh)
+      o.members.emplace_back(std::move(key_), std::move(value));
+    else
+      o.members[at->second].second = std::move(value);
     return true;
   }
+  bool Open(bool object) {
+    if (++depth_ > maxDepth_) {
+      tooDeep_ = true;
+      return Fail("nests deeper than " + std::to_string(maxDepth_));
+    }
+    if (build_) open_.push_back({object, {}, {}, {}, std::move(key_)});
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    if (!build_) return true;
+    Container done = std::move(open_.back());
+    open_.pop_back();
+    key_ = std::move(done.key);
+    return Add(done.object ? Json(std::move(done.members)) : Json(std::move(done.elements)));
+  }
+
+  int maxDepth_;
+  bool build_;
+  int depth_ = 0;
+  bool tooDeep_ = false;
+  Json root_;
+  std::vector<Container> open_;
+  std::string key_;
+  std::string error_;
 };
+
+// Runs nlohmann's parser over the whole text; false when it stopped early.
+bool Run(std::string_view text, Builder& builder) {
+  return nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+}
+
 }  // namespace
 
 bool Json::AsBool() const {
@@ -293,51 +187,45 @@ void Json::Push(Json value) {
   MutableArray().push_back(std::move(value));
 }
 
-void Json::DumpTo(std::string& out) const {
+void Json::WriteTo(JsonWriter& w) const {
   switch (v_.index()) {
     case 0:
-      out += "null";
+      w.Null();
       break;
     case 1:
-      out += std::get<bool>(v_) ? "true" : "false";
+      w.Value(std::get<bool>(v_));
       break;
     case 2:
-      DumpNumber(std::get<int64_t>(v_), out);
+      w.Value(std::get<int64_t>(v_));
       break;
     case 3:
       if (float_)
-        DumpNumber(static_cast<float>(std::get<double>(v_)), out);
+        w.Value(static_cast<float>(std::get<double>(v_)));
       else
-        DumpNumber(std::get<double>(v_), out);
+        w.Value(std::get<double>(v_));
       break;
     case 4:
-      DumpString(std::get<std::string>(v_), out);
+      w.Value(std::get<std::string>(v_));
       break;
-    case 5: {
-      out += '[';
-      bool first = true;
-      for (const auto& e : *std::get<5>(v_)) {
-        if (!first) out += ',';
-        first = false;
-        e.DumpTo(out);
-      }
-      out += ']';
+    case 5:
+      w.BeginArray();
+      for (const auto& e : *std::get<5>(v_)) e.WriteTo(w);
+      w.EndArray();
       break;
-    }
-    case 6: {
-      out += '{';
-      bool first = true;
+    case 6:
+      w.BeginObject();
       for (const auto& [k, e] : *std::get<6>(v_)) {
-        if (!first) out += ',';
-        first = false;
-        DumpString(k, out);
-        out += ':';
-        e.DumpTo(out);
+        w.Key(k);
+        e.WriteTo(w);
       }
-      out += '}';
+      w.EndObject();
       break;
-    }
   }
+}
+
+void Json::DumpTo(std::string& out) const {
+  JsonWriter w(out);
+  WriteTo(w);
 }
 
 std::string Json::Dump() const {
@@ -346,40 +234,19 @@ std::string Json::Dump() const {
   return s;
 }
 
-Json Json::Parse(std::string_view text, std::string* error) {
-  Parser p{text};
-  Json out;
-  if (!p.Value(out)) {
-    if (error) *error = p.err;
+Json Json::Parse(std::string_view text, std::string* error, int maxDepth) {
+  Builder builder(maxDepth, true);
+  if (!Run(text, builder)) {
+    if (error) *error = builder.Error();
     return {};
   }
-  p.Ws();
-  if (p.i != text.size()) {
-    if (error) *error = "trailing text at offset " + std::to_string(p.i);
-    return {};
-  }
-  return out;
+  return std::move(builder.Result());
 }
 
 bool JsonNestsAtMost(std::string_view text, int maxDepth) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
+  Builder counter(maxDepth, false);
+  Run(text, counter);
+  return !counter.TooDeep();
 }
 
 }  // namespace pw

@@ -1,8 +1,9 @@
-// A small JSON value: built by the trace and the event log, parsed back by tests and tools.
+// A small JSON value: the events of a frame, replay headers, the online service's answers, and
+// trace lines read back by tests and tools. Parsing is nlohmann-json's; the text written is ours
+// (JsonWriter), because the trace prints floats at float precision.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "platform/core/Math.hpp"
 
 namespace pw {
+
+class JsonWriter;
 
 class Json {
  public:
@@ -66,11 +69,17 @@ class Json {
   size_t Size() const;
   void Push(Json value);
 
-  // Compact, deterministic text: floats as the shortest text that reads back to the same float.
+  // Compact, deterministic text (JsonWriter's): floats as the shortest text that reads back to
+  // the same float.
   std::string Dump() const;
   void DumpTo(std::string& out) const;
-  // Parses one JSON value; returns null and sets *error on failure.
-  static Json Parse(std::string_view text, std::string* error = nullptr);
+  void WriteTo(JsonWriter& writer) const;
+
+  // How deep arrays and objects may nest in parsed text unless the caller says otherwise.
+  static constexpr int kMaxDepth = 64;
+  // Parses one JSON value (RFC 8259, UTF-8; the whole text). On failure, and for text nesting
+  // deeper than `maxDepth`, returns null and sets *error; it never throws.
+  static Json Parse(std::string_view text, std::string* error = nullptr, int maxDepth = kMaxDepth);
 
  private:
   std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<Array>,
@@ -79,8 +88,9 @@ class Json {
   bool float_ = false;  // printed with float precision
 };
 
-// Whether JSON text nests no deeper than `maxDepth` arrays and objects: a check to make before
-// handing text from outside to a recursive parser.
+// Whether JSON text nests no deeper than `maxDepth` arrays and objects (the same check Parse makes,
+// for text that goes to another parser). Text that is not JSON passes when it breaks off before
+// nesting too deep.
 bool JsonNestsAtMost(std::string_view text, int maxDepth);
 
 }  // namespace pw

@@ -32,19 +32,16 @@ TextStyle& StyleSet::GetStyle(const std::string& name) {
   return *s;
 }
 
-Json DrawCmd::ToJson() const {
-  Json j = Json::MakeObject();
-  j.Set("op", DrawOpName(op));
-  j.Set("rect", rect);
-  if (op != Op::Texture || !text.empty()) {
-    j.Set("text", text);
-    j.Set("size", size);
-    j.Set("color", color);
-    j.Set("align", TextAlignName(align));
-  }
-  j.Set("tint", tint);
-  if (!texture.empty()) j.Set("texture", texture);
-  return j;
+void DrawCmd::WriteJson(JsonWriter& w) const {
+  w.BeginObject().Field("op", DrawOpName(op)).Field("rect", rect);
+  if (op != Op::Texture || !text.empty())
+    w.Field("text", text)
+        .Field("size", size)
+        .Field("color", color)
+        .Field("align", TextAlignName(align));
+  w.Field("tint", tint);
+  if (!texture.empty()) w.Field("texture", texture);
+  w.EndObject();
 }
 
 void Gui::BeginPass(int width, int height, Vec2 pointer, bool pointerDown, bool pointerUp,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Json.hpp"
+#include "platform/core/JsonWriter.hpp"
 #include "platform/core/Math.hpp"
 
 namespace pw {
@@ -52,7 +52,8 @@ struct DrawCmd {
   std::string font;
   bool wordWrap = false;
 
-  Json ToJson() const;
+  // The command as the trace records it.
+  void WriteJson(JsonWriter& w) const;
 };
 const char* DrawOpName(DrawCmd::Op op);  // "label", "texture", "button"
 

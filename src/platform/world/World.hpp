@@ -111,6 +111,10 @@ class World {
   }
   Json StateSnapshot() const { return automation_.StateSnapshot(); }
   Vec3 VelocityOf(const SceneObject& o) const { return automation_.VelocityOf(o); }
+  void SetTraceSubject(Automation::TraceSubject subject) {
+    automation_.SetTraceSubject(std::move(subject));
+  }
+  const Automation::TraceSubject& TracedSubject() const { return automation_.TracedSubject(); }
 
   // [SECTION] objects, templates and scenes (SceneTree)
   SceneObject& CreateObject(const std::string& name, SceneObject* parent = nullptr) {

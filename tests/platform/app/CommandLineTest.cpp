@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -329,6 +331,28 @@ TEST(ProgramTest, AWholeGameIsTheSameRunTwice) {
   EXPECT_FALSE(frames.back()["car"]["active"].AsBool());
 }
 
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
+// The trace of a seeded run through all three scenes (the autopilot starts a game from the
+// title), byte for byte as the writer that built each line as a JSON tree wrote it. A change
+// that means to change the trace's text or the game's behaviour records the new figures here.
+TEST(ProgramTest, ASeededRunWritesTheRecordedTrace) {
+  fs::path dir = TempDir("golden");
+  RunResult r = Launch("--headless --demo --seed 7 --seconds 12 --trace " +
+                       (dir / "t.jsonl").string() + " --data-dir " + (dir / "d").string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string trace = Slurp(dir / "t.jsonl");
+  EXPECT_EQ(trace.size(), 3353436u);
+  EXPECT_EQ(Fnv1a(trace), 0x5e921b414f10ddd3ull);
+  const auto frames = ReadTrace(dir / "t.jsonl");
+  ASSERT_EQ(frames.size(), 720u);
+  EXPECT_EQ(frames.back()["scene"]["name"].AsString(), "Level1");
+}
+
 // Full throttle from the start: at any frame rate the car is drawn somewhere new in every frame
 // (the simulated position stands still in frames without a physics step), and the same flags
 // give the same trace, byte for byte.
@@ -427,13 +451,18 @@ TEST(ProgramTest, AScreenshotAfterTheEndOfTheRunIsWarnedOf) {
       << r.out;
 }
 
-TEST(ProgramTest, ACrashWritesABacktraceToStderrAndTheLog) {
+TEST(ProgramTest, ACrashWritesABacktraceToStderrAndTheLogAndKeepsTheTrace) {
   fs::path dir = TempDir("crash");
   for (const auto& [how, name] : {std::pair{"segv", "SIGSEGV"}, std::pair{"abort", "SIGABRT"}}) {
     fs::remove_all(dir / "d");
-    RunResult r = Launch("--headless --seconds 1 --data-dir " + (dir / "d").string(),
+    RunResult r = Launch("--headless --seconds 1 --data-dir " + (dir / "d").string() + " --trace " +
+                             (dir / "t.jsonl").string(),
                          std::string("PURRWAGON_TEST_CRASH=") + how + " ");
     EXPECT_EQ(r.signal, std::string(how) == "segv" ? SIGSEGV : SIGABRT) << r.out;
+    // The crash comes after the first frame: its line reached the file, whole.
+    const std::string trace = Slurp(dir / "t.jsonl");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1) << trace.substr(0, 200);
+    EXPECT_EQ(ReadTrace(dir / "t.jsonl").at(0)["frame"].AsInt(), 0);
     const std::string header = std::string("error: crashed with ") + name + "; backtrace:\n";
     EXPECT_NE(r.out.find("purrwagon: " + header), std::string::npos) << r.out;
     std::string log = Slurp(dir / "d" / "purrwagon.log");

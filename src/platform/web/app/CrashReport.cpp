@@ -7,6 +7,8 @@ namespace pw {
 CrashReport::CrashReport(const Log& /*log*/) {}
 CrashReport::~CrashReport() = default;
 
+void WriteOnCrash(const CrashTail* /*tail*/) {}
+
 void CrashNowIfTestAsks() {}
 
 }  // namespace pw

@@ -57,4 +57,8 @@ int RunFrameLoop(const std::function<bool()>& frame, const std::function<int()>&
   return 0;
 }
 
+bool TraceReadWhileRunning() {
+  return true;
+}
+
 }  // namespace pw
