@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/core/CharConv.hpp"
 #include "platform/core/UserText.hpp"
@@ -36,7 +37,7 @@ bool ParseReal(const std::string& s, double& out) {
 using ValueReader = std::function<std::string(const std::string&)>;
 
 ValueReader WholeNumber(int& out, long long lo, long long hi, std::string expected) {
-  return [&out, lo, hi, expected](const std::string& v) {
+  return [&out, lo, hi, expected = std::move(expected)](const std::string& v) {
     long long n = 0;
     if (!ParseInt(v, n) || n < lo || n > hi) return expected;
     out = static_cast<int>(n);
@@ -45,7 +46,7 @@ ValueReader WholeNumber(int& out, long long lo, long long hi, std::string expect
 }
 
 ValueReader NonEmpty(std::string& out, std::string expected) {
-  return [&out, expected](const std::string& v) {
+  return [&out, expected = std::move(expected)](const std::string& v) {
     if (v.empty()) return expected;
     out = v;
     return std::string();
@@ -53,7 +54,7 @@ ValueReader NonEmpty(std::string& out, std::string expected) {
 }
 
 ValueReader OneOf(std::string& out, std::vector<std::string> words, std::string expected) {
-  return [&out, words, expected](const std::string& v) {
+  return [&out, words = std::move(words), expected = std::move(expected)](const std::string& v) {
     if (std::find(words.begin(), words.end(), v) == words.end()) return expected;
     out = v;
     return std::string();
@@ -80,14 +81,18 @@ class CommandLine {
     app_.set_help_flag();  // --help is a flag like any other: the caller prints the text
     app_.prefix_command();
     app_.formatter(std::make_shared<HelpFormat>());
-    Declare(o, sceneCount);
+    DeclareRun(o, sceneCount);
+    DeclareWindowAndReplay(o);
   }
 
   ParseResult Parse(const std::vector<std::string>& args, Options& o);
   std::string Help() const { return app_.help(); }
 
  private:
-  void Declare(Options& o, int sceneCount);
+  // The flags in the order the help lists them: what the game runs, then the window and the
+  // session's files.
+  void DeclareRun(Options& o, int sceneCount);
+  void DeclareWindowAndReplay(Options& o);
   void Flag(const std::string& names, bool& target, const std::string& help) {
     app_.add_flag(names, target, help)->disable_flag_override()->trigger_on_parse();
   }
@@ -111,7 +116,7 @@ void CommandLine::Value(const std::string& name, const std::string& type, const 
       ->trigger_on_parse();
 }
 
-void CommandLine::Declare(Options& o, int sceneCount) {
+void CommandLine::DeclareRun(Options& o, int sceneCount) {
   Flag("--headless", o.headless, "no window and no sound; fixed frame time");
   Value("--fps", "N", "frames per second of the fixed frame time (default 60)",
         WholeNumber(o.fps, 1, kMaxFps, "expected a whole number from 1 to 1000"));
@@ -167,6 +172,9 @@ void CommandLine::Declare(Options& o, int sceneCount) {
           o.signInFails = true;
           return std::string();
         });
+}
+
+void CommandLine::DeclareWindowAndReplay(Options& o) {
   Flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 or Alt+Enter toggles)");
   Value("--fps-cap", "N", "at most N frames per second in a window (default 60, 0: none)",
         WholeNumber(o.fpsCap, 0, kMaxFps, "expected a whole number from 0 to 1000"));

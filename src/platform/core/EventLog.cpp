@@ -2,10 +2,10 @@
 
 namespace pw {
 
-void EventLog::Emit(const char* type, Json::Object fields) {
+void EventLog::Emit(const char* type, const Json::Object& fields) {
   Json e = Json::MakeObject();
   e.Set("type", type);
-  for (auto& [k, v] : fields) e.Set(k, std::move(v));
+  for (const auto& [k, v] : fields) e.Set(k, v);
   events_.push_back(std::move(e));
 }
 

@@ -12,7 +12,7 @@ namespace pw {
 class EventLog {
  public:
   void Emit(Json event) { events_.push_back(std::move(event)); }
-  void Emit(const char* type, Json::Object fields);
+  void Emit(const char* type, const Json::Object& fields);
   const std::vector<Json>& Events() const { return events_; }
   void Clear() { events_.clear(); }
   // Tests: how many events of this type (and, optionally, this value of one field) were seen.
