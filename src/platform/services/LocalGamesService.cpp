@@ -72,7 +72,7 @@ void LocalGamesService::LoadPlayerCentredScores(
     event.emplace_back("score", static_cast<long long>(own->best));
     event.emplace_back("rank", own->rank);
   }
-  world_.Events().Emit("games", std::move(event));
+  world_.Events().Emit("games", event);
   if (done) Deliver([done = std::move(done), result = std::move(result)] { done(result); });
 }
 

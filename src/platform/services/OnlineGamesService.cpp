@@ -141,7 +141,7 @@ void OnlineGamesService::Drain() {
 
 void OnlineGamesService::Emit(Json::Object fields) {
   fields.insert(fields.begin(), {"server", config_.url});
-  world_.Events().Emit("games", std::move(fields));
+  world_.Events().Emit("games", fields);
 }
 
 void OnlineGamesService::Activate() {
