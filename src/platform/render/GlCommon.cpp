@@ -89,14 +89,10 @@ GLuint TextureCache::Get(const std::string& name) {
     // (nearly 0.2 s at start-up with an empty shader cache).
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  img->rgba.data());
-    Image level;
-    const Image* above = img;
-    for (GLint mip = 1; above->width > 1 || above->height > 1; ++mip) {
-      level = HalfSize(*above);
-      glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+    GLint mip = 1;
+    for (const Image& level : registry_.TakeMips(name))
+      glTexImage2D(GL_TEXTURE_2D, mip++, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, level.rgba.data());
-      above = &level;
-    }
     // One mip level per sample: trilinear filtering costs llvmpipe too much for what it shows.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -60,4 +60,11 @@ Image HalfSize(const Image& img) {
   return half;
 }
 
+std::vector<Image> MipChain(const Image& img) {
+  std::vector<Image> levels;
+  for (const Image* above = &img; above->width > 1 || above->height > 1; above = &levels.back())
+    levels.push_back(HalfSize(*above));
+  return levels;
+}
+
 }  // namespace pw

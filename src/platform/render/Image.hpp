@@ -32,6 +32,8 @@ struct Image {
 // of the block it covers, taken in linear light and weighted by alpha, so that a transparent
 // pixel's colour does not bleed into its neighbours.
 Image HalfSize(const Image& img);
+// Every mip level below `img`, each the HalfSize of the one above, down to 1×1.
+std::vector<Image> MipChain(const Image& img);
 
 // 0 … 1 float to a byte, rounded and clamped (clamped first, so + 0.5 and truncation round; the
 // textures' hashes depend on this exact rounding).

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include "platform/render/BuiltInTextures.hpp"
 
@@ -35,10 +36,15 @@ const Image* TextureRegistry::BuildOrWait(const std::string& name,
   Builder builder = entry.builder;
   lock.unlock();  // other textures can be fetched and built meanwhile
   auto image = std::make_unique<Image>(builder ? builder() : Image{});
+  // Filtered mip levels cost several times the texture's own upload: made here, beside it.
+  std::vector<Image> mips = image->Empty() ? std::vector<Image>{} : MipChain(*image);
   lock.lock();
   Entry& done = entries_[name];  // map entries stay put; Register waits for the build
   done.building = false;
-  if (!done.image) done.image = std::move(image);
+  if (!done.image) {
+    done.image = std::move(image);
+    done.mips = std::move(mips);
+  }
   built_.notify_all();
   return done.image.get();
 }
@@ -62,6 +68,16 @@ void TextureRegistry::Prebuild(int threads) {
       BuildOrWait((*next)[i], lock);
       return true;
     });
+}
+
+std::vector<Image> TextureRegistry::TakeMips(const std::string& name) {
+  std::unique_lock lock(mutex_);
+  if (entries_.find(name) == entries_.end()) return {};
+  const Image* image = BuildOrWait(name, lock);
+  Entry& entry = entries_[name];
+  if (!entry.mips.empty() || image->Empty()) return std::exchange(entry.mips, {});
+  lock.unlock();
+  return MipChain(*image);
 }
 
 bool TextureRegistry::Knows(const std::string& name) const {

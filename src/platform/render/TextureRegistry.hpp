@@ -26,6 +26,9 @@ class TextureRegistry {
   // The image of that name, built now if needed; null for an unknown name. The pointer stays
   // valid as long as the registry and the name are not re-registered.
   const Image* Find(const std::string& name);
+  // The image's mip levels (MipChain), made with it off the caller's thread when prebuilt, and
+  // handed over once: a second call makes them anew. Empty for an unknown name.
+  std::vector<Image> TakeMips(const std::string& name);
   bool Knows(const std::string& name) const;
   bool Built(const std::string& name) const;
   // Adds or replaces a texture made on demand / an image given now (a replaced name keeps its
@@ -44,6 +47,7 @@ class TextureRegistry {
   struct Entry {
     Builder builder;
     std::unique_ptr<Image> image;
+    std::vector<Image> mips;  // until taken
     bool building = false;
   };
   // Takes the entry's build (or waits for the thread doing it) and returns its image.

@@ -93,6 +93,29 @@ TEST(TextureRegistry, PrebuildingGivesTheSamePicturesAndFindWaitsForThem) {
   for (const auto& name : fresh.Names()) EXPECT_TRUE(prebuilt.Built(name)) << name;
 }
 
+// The mip levels come with the image, prebuilt or not, are handed over once, and are made anew
+// (the same) when asked for again, as a second renderer would.
+TEST(TextureRegistry, MipLevelsComeWithTheImageAndAreHandedOverOnce) {
+  TextureRegistry fresh, prebuilt;
+  for (TextureRegistry* r : {&fresh, &prebuilt})
+    r->Register("game", [] { return textures::ButtonFace(); });
+  prebuilt.Prebuild(2);
+  const std::vector<Image> expected = MipChain(*fresh.Find("game"));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(expected.back().width, 1);
+  EXPECT_EQ(expected.back().height, 1);
+  EXPECT_EQ(expected.front().Hash(), HalfSize(*fresh.Find("game")).Hash());
+  for (TextureRegistry* r : {&fresh, &prebuilt})
+    for (int take = 0; take < 2; ++take) {
+      const std::vector<Image> mips = r->TakeMips("game");
+      ASSERT_EQ(mips.size(), expected.size());
+      for (size_t i = 0; i < mips.size(); ++i) EXPECT_EQ(mips[i].Hash(), expected[i].Hash()) << i;
+    }
+  EXPECT_TRUE(fresh.TakeMips("no such texture").empty());
+  fresh.Add("dot", Image(1, 1, Color::Red()));
+  EXPECT_TRUE(fresh.TakeMips("dot").empty());  // a single pixel has no level below it
+}
+
 TEST(TextureRegistry, DestroyedWhilePrebuilding) {
   TextureRegistry r;
   r.Prebuild(2);  // the destructor stops the workers after their current texture
