@@ -145,8 +145,10 @@ void GuiRenderer::Draw(const std::vector<DrawCmd>& list, int guiW, int guiH, flo
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const GLint coverage = program_.Loc("uCoverage");
   for (const Batch& b : batches_) {
     glBindTexture(GL_TEXTURE_2D, b.texture);
+    glUniform1i(coverage, textures_.IsAtlas(b.texture) ? 1 : 0);
     glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 24));
     ++stats.drawCalls;

@@ -184,7 +184,8 @@ void main() {
 }
 )";
 
-// [SECTION] GUI: textured, tinted quads (font atlases sample as white ink with coverage alpha)
+// [SECTION] GUI: textured, tinted quads (font atlases hold one channel: white ink whose
+// coverage is the alpha)
 
 const char* const kGuiVertex = R"(
 layout(location = 0) in vec2 aPos;
@@ -205,8 +206,10 @@ in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTex;
+uniform int uCoverage;
 void main() {
-  fragColor = texture(uTex, vUv) * vColor;
+  vec4 t = texture(uTex, vUv);
+  fragColor = (uCoverage == 1 ? vec4(1.0, 1.0, 1.0, t.r) : t) * vColor;
 }
 )";
 
