@@ -70,10 +70,27 @@ void GuiRenderer::NineSlice(GLuint tex, Rect r, float corner, Color c) {
            uv[j + 1], c);
 }
 
+namespace {
+
+int PixelSize(const DrawCmd& cmd, float scale) {
+  return static_cast<int>(std::lround((cmd.size > 0 ? cmd.size : kDefaultFontSize) * scale));
+}
+
+}  // namespace
+
+bool GuiRenderer::PrepareFonts(const std::vector<DrawCmd>& list, float scale) {
+  bool ready = true;
+  for (const DrawCmd& cmd : list) {
+    const bool text =
+        cmd.op == DrawCmd::Op::Label || (cmd.op == DrawCmd::Op::Button && cmd.texture.empty());
+    if (text && !cmd.text.empty()) ready = fonts_.Prepare(cmd.font, PixelSize(cmd, scale)) && ready;
+  }
+  return ready;
+}
+
 void GuiRenderer::Label(const DrawCmd& cmd, Rect r, float scale) {
   if (cmd.text.empty()) return;
-  int size = static_cast<int>(std::lround((cmd.size > 0 ? cmd.size : kDefaultFontSize) * scale));
-  const FontAtlas* atlas = fonts_.Atlas(cmd.font, size);
+  const FontAtlas* atlas = fonts_.Atlas(cmd.font, PixelSize(cmd, scale));
   if (!atlas) return;
   GLuint tex = textures_.Atlas(*atlas);
   Color c = Times(cmd.color, cmd.tint);

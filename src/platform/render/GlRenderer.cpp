@@ -211,8 +211,11 @@ struct GlRenderer::Impl {
     std::vector<DrawCmd> gui;
     int guiW = 1, guiH = 1, fullW = 0, fullH = 0, tileW = 0, tileH = 0;
     int across = 0, bands = 0, nextTile = 0;
-    int band = 0, collected = 0;      // the band being drawn, and its tiles that have arrived
-    std::vector<uint8_t> bandPixels;  // that band's rows, top-down
+    int band = 0, collected = 0;  // the band being drawn, and its tiles that have arrived
+    bool fontsReady = false;      // the atlases of its text, made on a worker
+    // That band's rows, top-down; left unfilled (every tile writes its part): zeroing megabytes
+    // at once would cost the frame that asks for the capture.
+    std::shared_ptr<uint8_t[]> bandPixels;
     std::unique_ptr<CaptureTarget> target;
     struct Tile {
       GLuint pbo;
@@ -229,6 +232,9 @@ struct GlRenderer::Impl {
     int BandRows(int b) const { return std::min(tileH, fullH - BandTop(b)); }
     bool Done() const { return band == bands; }
   };
+  static std::shared_ptr<uint8_t[]> NewBand(const TiledCapture& c) {
+    return std::shared_ptr<uint8_t[]>(new uint8_t[c.RowBytes() * c.BandRows(c.band)]);
+  }
 
   // Draws the next tile of the oldest capture, collects the tiles that have arrived and hands a
   // finished band to its writer; when `finish`, carries every capture through to the end.
@@ -245,6 +251,11 @@ struct GlRenderer::Impl {
   }
 
   void AdvanceCapture(TiledCapture& c, bool wait) {
+    // Its text's big sizes are baked on a worker first: baking them here would stall a frame.
+    if (!c.fontsReady) {
+      c.fontsReady = gui.PrepareFonts(c.gui, static_cast<float>(c.fullH) / c.guiH) || wait;
+      if (!c.fontsReady) return;
+    }
     if (c.nextTile / c.across == c.band) DrawTile(c, c.nextTile++);
     CollectTiles(c, wait);
     if (c.collected == c.across) HandOverBand(c, wait);
@@ -293,8 +304,9 @@ struct GlRenderer::Impl {
   void HandOverBand(TiledCapture& c, bool wait) {
     if (c.encoding && !wait && !c.encoding->Done()) return;
     c.encoding.reset();  // joins the writer of the band before
-    for (size_t i = 3; i < c.bandPixels.size(); i += 4) c.bandPixels[i] = 255;
-    auto rows = std::make_shared<std::vector<uint8_t>>(std::move(c.bandPixels));
+    const size_t bytes = c.RowBytes() * static_cast<size_t>(c.BandRows(c.band));
+    for (size_t i = 3; i < bytes; i += 4) c.bandPixels[i] = 255;
+    auto rows = std::move(c.bandPixels);
     const int count = c.BandRows(c.band);
     const bool last = c.band + 1 == c.bands;
     // A slice of rows a step, so that the browser's frames stay short.
@@ -302,7 +314,7 @@ struct GlRenderer::Impl {
         std::make_unique<BackgroundTask>([this, png = c.png, rows, count, last, path = c.path,
                                           rowBytes = c.RowBytes(), done = 0]() mutable {
           const int n = std::min(kRowsPerWriteStep, count - done);
-          png->AddRows(rows->data() + static_cast<size_t>(done) * rowBytes, n);
+          png->AddRows(rows.get() + static_cast<size_t>(done) * rowBytes, n);
           done += n;
           if (done < count) return true;
           rows.reset();
@@ -315,7 +327,7 @@ struct GlRenderer::Impl {
         });
     ++c.band;
     c.collected = 0;
-    if (!c.Done()) c.bandPixels.assign(c.RowBytes() * c.BandRows(c.band), 0);
+    if (!c.Done()) c.bandPixels = NewBand(c);
   }
 
   // Hands the read-backs whose pixels have arrived (all of them when `wait`) to the PNG writers.
@@ -550,7 +562,7 @@ bool GlRenderer::CaptureAsync(World& world, int width, int height, int scale, Un
   c.gui = world.LastGui().DrawList();
   c.guiW = std::max(world.ScreenWidth(), 1);
   c.guiH = std::max(world.ScreenHeight(), 1);
-  c.bandPixels.assign(c.RowBytes() * c.BandRows(0), 0);
+  c.bandPixels = Impl::NewBand(c);
   c.png = std::make_shared<PngRowWriter>(std::move(file), c.fullW, c.fullH);
   c.path = std::move(path);
   impl_->captures.push_back(std::move(c));
