@@ -134,9 +134,9 @@ struct GlRenderer::Impl {
   }
 
   // One step of prewarming a frame, before the frame is drawn (it draws over the corner pixel
-  // used): the scene pass's states for the window, then for the scaled target, then the
-  // stretch, then the upload of each texture made so far. Left until the title's first frames
-  // are out, so that they come at once.
+  // used): the scene pass's states for the window, then for the scaled target, then the GUI
+  // into that target and the stretch, then the upload of each texture made so far. Left until the
+  // title's first frames are out, so that they come at once.
   void PrewarmStep(int width, int height) {
     if (++framesDrawn <= kPrewarmAfterFrames || prewarmStage > 3) return;
     if (prewarmStage == 3) {
@@ -151,10 +151,22 @@ struct GlRenderer::Impl {
       if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize) && scene.Prewarm(prewarmStep++))
         return;
     } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, width, height);
       glEnable(GL_SCISSOR_TEST);
       glScissor(0, 0, 1, 1);
+      // The GUI into an off-screen target, as an enlarged capture draws it: text and a picture.
+      if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize)) {
+        DrawCmd text, picture;
+        text.rect = picture.rect = {0, 0, 1, 1};
+        text.text = "a";
+        text.size = kPrewarmTextSize;
+        picture.op = DrawCmd::Op::Texture;
+        picture.texture = "white";
+        gl::Stats ignored;
+        gui.Draw({text, picture}, kPrewarmTargetSize, kPrewarmTargetSize, 1, Mat4::Identity(),
+                 ignored);
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
       if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::Stats ignored;
@@ -397,6 +409,7 @@ struct GlRenderer::Impl {
   bool autoOn = false;
   static constexpr int kPrewarmAfterFrames = 2;
   static constexpr int kPrewarmTargetSize = 16;
+  static constexpr int kPrewarmTextSize = 8;
   static constexpr size_t kBandBytes = 8 << 20;
   static constexpr int kRowsPerWriteStep = 64;
   int framesDrawn = 0, prewarmStage = 0, prewarmStep = 0;
