@@ -2,8 +2,11 @@
 // warm lamps, ~50 instanced balls, the car, an outlined HUD) drawn in a real window.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/render_demo --frames 600 --shot out.png
 // Prints the frame rate over the frames after the first second, and the draw statistics.
+// --shot-at F takes the --shot (at --scale) while frame F is drawn and goes on drawing, as the
+// game does, and prints the worst frame of the second after it against the median frame.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Content.hpp"
 #include "hud/GradientBackground.hpp"
@@ -285,12 +289,13 @@ void BuildArena(World& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300, scale = 1, w = 1280, h = 720;
+  int frames = 300, scale = 1, w = 1280, h = 720, shotAt = -1;
   std::string shot;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--shot")) shot = argv[i + 1];
     if (!std::strcmp(argv[i], "--scale")) scale = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--shot-at")) shotAt = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--without")) without = argv[i + 1];
     if (!std::strcmp(argv[i], "--quad")) quadWidth = static_cast<float>(std::atof(argv[i + 1]));
     if (!std::strcmp(argv[i], "--size")) std::sscanf(argv[i + 1], "%dx%d", &w, &h);
@@ -320,10 +325,17 @@ int main(int argc, char** argv) {
     return ts.tv_sec + ts.tv_nsec * 1e-9;
   };
   double mainCpu0 = 0;
+  std::vector<double> frameTimes;  // seconds, each frame from the end of the one before
+  auto lastEnd = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) {
     if (!window.PollEvents(world)) break;
     world.Frame(1.0f / 60);
+    if (f == shotAt && !shot.empty())
+      window.Screenshot(pw::UniqueFd(open(shot.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)), shot,
+                        scale);
     window.Present(world);
+    frameTimes.push_back(since(lastEnd));
+    lastEnd = std::chrono::steady_clock::now();
     if (f == 0) firstFrame = since(t0);
     if (f == 59) {
       tm = std::chrono::steady_clock::now();
@@ -340,7 +352,19 @@ int main(int argc, char** argv) {
       firstFrame * 1000, counted, counted / std::max(measured, 1e-9),
       measured / std::max(counted, 1) * 1000, st.drawCalls, st.triangles,
       mainCpu / std::max(counted, 1) * 1000);
-  if (!shot.empty()) {
+  if (shotAt >= 0 && shotAt < static_cast<int>(frameTimes.size())) {
+    std::vector<double> sorted(frameTimes.begin() + 2, frameTimes.end());
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    double worst = 0, after = 0;
+    for (size_t i = static_cast<size_t>(shotAt); i < frameTimes.size() && after <= 1.0; ++i) {
+      worst = std::max(worst, frameTimes[i]);
+      after += frameTimes[i];
+    }
+    window.WaitForScreenshots();
+    std::printf("capture at frame %d: worst frame %.1f ms within 1 s, median %.1f ms\n", shotAt,
+                worst * 1000, median * 1000);
+  } else if (!shot.empty()) {
     auto tc = std::chrono::steady_clock::now();
     window.Screenshot(pw::UniqueFd(open(shot.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)), shot,
                       scale);

@@ -29,6 +29,8 @@ pw_web_library(OpenGL::GL INCLUDES ${PW_WEB_DEPS}/include OPTIONS -sMIN_WEBGL_VE
 # No threads in the browser build, and no fontconfig: the fonts come in the data package.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED GLOBAL)
+# No zlib either: the browser's PNG writer (platform/web/render/PngRowWriter.cpp) uses stb's.
+add_library(ZLIB::ZLIB INTERFACE IMPORTED GLOBAL)
 
 # clang 14 with this libc++ finds the coroutine types in std::experimental only (see
 # platform/core/Coroutine.hpp) and says so at every coroutine.

@@ -20,7 +20,7 @@ class ModuleOfTest(unittest.TestCase):
         cases = [
             ("main.cpp", "main"),
             ("hud/GUI_Start.cpp", "hud"),
-            ("platform/core/World.hpp", "platform/core"),
+            ("platform/core/Log.hpp", "platform/core"),
             ("platform/web/app/Host.cpp", "platform/app"),  # the browser's copy of a layer's file
             ("platform/web/render/GlPixelBuffer.cpp", "platform/render"),
         ]

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "platform/core/BackgroundTask.hpp"
 #include "platform/core/Log.hpp"
 
 namespace pw {
@@ -262,20 +264,57 @@ std::shared_ptr<FontFace> FontLibrary::Face(const std::string& font) {
   return face;
 }
 
+struct FontLibrary::Baking {
+  std::shared_ptr<std::unique_ptr<FontAtlas>> made = std::make_shared<std::unique_ptr<FontAtlas>>();
+  std::optional<BackgroundTask> task;
+};
+
+FontLibrary::Key FontLibrary::KeyOf(const std::string& font, int pixelSize) {
+  return {font == "sans" ? font : "display", std::clamp(pixelSize, 4, 400)};
+}
+
 const FontAtlas* FontLibrary::Atlas(const std::string& font, int pixelSize) {
-  pixelSize = std::clamp(pixelSize, 4, 400);
-  std::string key = font == "sans" ? font : "display";
-  auto& slot = atlases_[{key, pixelSize}];
+  const Key key = KeyOf(font, pixelSize);
+  if (baking_.count(key)) Adopt(key);
+  auto& slot = atlases_[key];
   if (!slot.atlas) {
-    auto face = Face(key);
+    auto face = Face(key.first);
     if (!face) {
-      atlases_.erase({key, pixelSize});
+      atlases_.erase(key);
       return nullptr;
     }
-    slot.atlas = std::make_unique<FontAtlas>(face, pixelSize);
+    slot.atlas = std::make_unique<FontAtlas>(face, key.second);
   }
   slot.lastUsed = frame_;
   return slot.atlas.get();
+}
+
+bool FontLibrary::Prepare(const std::string& font, int pixelSize) {
+  const Key key = KeyOf(font, pixelSize);
+  if (atlases_.count(key)) return true;
+  auto it = baking_.find(key);
+  if (it == baking_.end()) {
+    auto face = Face(key.first);
+    if (!face) return true;  // nothing to wait for: Atlas reports it
+    auto baking = std::make_shared<Baking>();
+    baking->task.emplace([made = baking->made, face, size = key.second] {
+      *made = std::make_unique<FontAtlas>(face, size);
+      return false;
+    });
+    it = baking_.emplace(key, std::move(baking)).first;
+  }
+  if (!it->second->task->Done()) return false;
+  Adopt(key);
+  return true;
+}
+
+void FontLibrary::Adopt(const Key& key) {
+  auto it = baking_.find(key);
+  it->second->task->Join();
+  Slot& slot = atlases_[key];
+  slot.atlas = std::move(*it->second->made);
+  slot.lastUsed = frame_;
+  baking_.erase(it);
 }
 
 void FontLibrary::BeginFrame() {

@@ -83,6 +83,10 @@ class FontLibrary {
   // The atlas for that style font name at that size (clamped to 4 … 400 px); null when no font
   // at all could be found (logged once). The atlas lives at least until the next BeginFrame.
   const FontAtlas* Atlas(const std::string& font, int pixelSize);
+  // Starts making that atlas on a worker, unless it is made or being made; true once it is
+  // ready, so that Atlas hands it over without baking it on the caller's thread (the big sizes
+  // of an enlarged capture take a tenth of a second each).
+  bool Prepare(const std::string& font, int pixelSize);
   // Starts a frame: atlases beyond the most recently used kMaxAtlases, and not used in the
   // frame that just ended, are dropped (a window dragged through many sizes would otherwise
   // keep one atlas per size); `onDrop` hears of each (the renderer frees its texture).
@@ -95,14 +99,20 @@ class FontLibrary {
   static std::string FindFontFile(const std::string& pattern);
 
  private:
+  using Key = std::pair<std::string, int>;  // face name and clamped pixel size
+  static Key KeyOf(const std::string& font, int pixelSize);
   std::shared_ptr<FontFace> Face(const std::string& font);
+  // Takes over the atlas a worker has made for `key`, waiting for it if need be.
+  void Adopt(const Key& key);
   Log* log_;
   std::map<std::string, std::shared_ptr<FontFace>> faces_;
   struct Slot {
     std::unique_ptr<FontAtlas> atlas;
     uint64_t lastUsed = 0;
   };
-  std::map<std::pair<std::string, int>, Slot> atlases_;
+  std::map<Key, Slot> atlases_;
+  struct Baking;
+  std::map<Key, std::shared_ptr<Baking>> baking_;
   uint64_t frame_ = 1;
   std::function<void(uint64_t)> onDrop_;
   bool reportedMissing_ = false;

@@ -116,25 +116,30 @@ GLuint TextureCache::Atlas(const FontAtlas& atlas) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
-  // Sampled like any RGBA texture: white ink whose alpha is the coverage. (Swizzling a one-channel
-  // texture would save memory, but WebGL 2 has no texture swizzle.)
-  const auto& coverage = atlas.Coverage();
-  std::vector<uint8_t> ink(coverage.size() * 4, 255);
-  for (size_t i = 0; i < coverage.size(); ++i) ink[i * 4 + 3] = coverage[i];
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.Width(), atlas.Height(), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, ink.data());
+  // One byte a pixel, the coverage: the GUI's shader reads it as white ink (IsAtlas). An atlas
+  // of the big sizes an enlarged capture asks for is tens of megabytes even so.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas.Coverage().data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   atlases_[atlas.Id()] = id;
+  atlasTextures_.insert(id);
   return id;
+}
+
+bool TextureCache::IsAtlas(GLuint texture) const {
+  return atlasTextures_.count(texture) > 0;
 }
 
 void TextureCache::ForgetAtlas(uint64_t atlasId) {
   auto it = atlases_.find(atlasId);
   if (it == atlases_.end()) return;
   glDeleteTextures(1, &it->second);
+  atlasTextures_.erase(it->second);
   atlases_.erase(it);
 }
 

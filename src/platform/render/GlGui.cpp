@@ -70,10 +70,27 @@ void GuiRenderer::NineSlice(GLuint tex, Rect r, float corner, Color c) {
            uv[j + 1], c);
 }
 
+namespace {
+
+int PixelSize(const DrawCmd& cmd, float scale) {
+  return static_cast<int>(std::lround((cmd.size > 0 ? cmd.size : kDefaultFontSize) * scale));
+}
+
+}  // namespace
+
+bool GuiRenderer::PrepareFonts(const std::vector<DrawCmd>& list, float scale) {
+  bool ready = true;
+  for (const DrawCmd& cmd : list) {
+    const bool text =
+        cmd.op == DrawCmd::Op::Label || (cmd.op == DrawCmd::Op::Button && cmd.texture.empty());
+    if (text && !cmd.text.empty()) ready = fonts_.Prepare(cmd.font, PixelSize(cmd, scale)) && ready;
+  }
+  return ready;
+}
+
 void GuiRenderer::Label(const DrawCmd& cmd, Rect r, float scale) {
   if (cmd.text.empty()) return;
-  int size = static_cast<int>(std::lround((cmd.size > 0 ? cmd.size : kDefaultFontSize) * scale));
-  const FontAtlas* atlas = fonts_.Atlas(cmd.font, size);
+  const FontAtlas* atlas = fonts_.Atlas(cmd.font, PixelSize(cmd, scale));
   if (!atlas) return;
   GLuint tex = textures_.Atlas(*atlas);
   Color c = Times(cmd.color, cmd.tint);
@@ -145,8 +162,10 @@ void GuiRenderer::Draw(const std::vector<DrawCmd>& list, int guiW, int guiH, flo
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const GLint coverage = program_.Loc("uCoverage");
   for (const Batch& b : batches_) {
     glBindTexture(GL_TEXTURE_2D, b.texture);
+    glUniform1i(coverage, textures_.IsAtlas(b.texture) ? 1 : 0);
     glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 24));
     ++stats.drawCalls;

@@ -18,6 +18,9 @@ class GuiRenderer {
 
   // Draws the list for a GUI of guiW × guiH pixels, enlarged `scale` times, onto the bound
   // framebuffer showing the `tile` part of the frame.
+  // Starts making, on a worker, the font atlases that drawing `list` at `scale` needs; true
+  // once they are all ready.
+  bool PrepareFonts(const std::vector<DrawCmd>& list, float scale);
   void Draw(const std::vector<DrawCmd>& list, int guiW, int guiH, float scale, const Mat4& tile,
             Stats& stats);
 

@@ -50,8 +50,10 @@ class TextureCache {
   ~TextureCache();
   // 0 for an unknown name (logged once per name).
   GLuint Get(const std::string& name);
+  // A font atlas's texture: one channel, the glyphs' coverage.
   GLuint Atlas(const FontAtlas& atlas);
   void ForgetAtlas(uint64_t atlasId);
+  bool IsAtlas(GLuint texture) const;
   // Pixel size of a named texture (0 × 0 if unknown).
   std::pair<int, int> Size(const std::string& name);
 
@@ -60,6 +62,7 @@ class TextureCache {
   Log& log_;
   std::map<std::string, GLuint> named_;
   std::map<uint64_t, GLuint> atlases_;
+  std::set<GLuint> atlasTextures_;
   std::set<std::string> missing_;
 };
 

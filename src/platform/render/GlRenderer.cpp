@@ -14,6 +14,7 @@
 #include "platform/render/GlScaledTarget.hpp"
 #include "platform/render/GlScene.hpp"
 #include "platform/render/PngFile.hpp"
+#include "platform/render/PngRowWriter.hpp"
 #include "platform/world/World.hpp"
 
 namespace pw {
@@ -134,9 +135,9 @@ struct GlRenderer::Impl {
   }
 
   // One step of prewarming a frame, before the frame is drawn (it draws over the corner pixel
-  // used): the scene pass's states for the window, then for the scaled target, then the
-  // stretch, then the upload of each texture made so far. Left until the title's first frames
-  // are out, so that they come at once.
+  // used): the scene pass's states for the window, then for the scaled target, then the GUI
+  // into that target and the stretch, then the upload of each texture made so far. Left until the
+  // title's first frames are out, so that they come at once.
   void PrewarmStep(int width, int height) {
     if (++framesDrawn <= kPrewarmAfterFrames || prewarmStage > 3) return;
     if (prewarmStage == 3) {
@@ -151,10 +152,22 @@ struct GlRenderer::Impl {
       if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize) && scene.Prewarm(prewarmStep++))
         return;
     } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, width, height);
       glEnable(GL_SCISSOR_TEST);
       glScissor(0, 0, 1, 1);
+      // The GUI into an off-screen target, as an enlarged capture draws it: text and a picture.
+      if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize)) {
+        DrawCmd text, picture;
+        text.rect = picture.rect = {0, 0, 1, 1};
+        text.text = "a";
+        text.size = kPrewarmTextSize;
+        picture.op = DrawCmd::Op::Texture;
+        picture.texture = "white";
+        gl::Stats ignored;
+        gui.Draw({text, picture}, kPrewarmTargetSize, kPrewarmTargetSize, 1, Mat4::Identity(),
+                 ignored);
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
       if (scaled.Bind(kPrewarmTargetSize, kPrewarmTargetSize)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::Stats ignored;
@@ -202,46 +215,69 @@ struct GlRenderer::Impl {
     std::string path;
   };
   // A capture bigger than the window, drawn one tile a frame from a kept frame of the world
-  // (so the tiles match), each tile read back without waiting and copied into place when its
-  // pixels have arrived.
+  // (so the tiles match), each tile read back without waiting. The tiles come a band of rows
+  // at a time, top band first; a band whose tiles have all arrived goes to the PNG writer,
+  // which deflates it in the background while the next band is drawn, so that no more than two
+  // bands of the image are ever in memory.
   struct TiledCapture {
     std::shared_ptr<const gl::SceneRenderer::Frame> scene;
     std::vector<DrawCmd> gui;
     int guiW = 1, guiH = 1, fullW = 0, fullH = 0, tileW = 0, tileH = 0;
-    int nextTile = 0, tiles = 0;
+    int across = 0, bands = 0, nextTile = 0;
+    int band = 0, collected = 0;  // the band being drawn, and its tiles that have arrived
+    bool fontsReady = false;      // the atlases of its text, made on a worker
+    // That band's rows, top-down; left unfilled (every tile writes its part): zeroing megabytes
+    // at once would cost the frame that asks for the capture.
+    std::shared_ptr<uint8_t[]> bandPixels;
     std::unique_ptr<CaptureTarget> target;
     struct Tile {
       GLuint pbo;
       GLsync fence;
-      int x, y, w, h;
+      int x, y, w, h;  // GL's window coordinates: y from the bottom
     };
     std::vector<Tile> reading;
-    Image image;
-    UniqueFd file;
+    std::shared_ptr<PngRowWriter> png;
+    std::unique_ptr<BackgroundTask> encoding;  // the band handed over last
     std::string path;
-  };
 
-  // Draws the next tile of the oldest capture and collects the tiles that have arrived (all of
-  // them, drawing every tile left, when `finish`); a complete capture goes to a PNG writer.
+    size_t RowBytes() const { return static_cast<size_t>(fullW) * 4; }
+    int BandTop(int b) const { return b * tileH; }
+    int BandRows(int b) const { return std::min(tileH, fullH - BandTop(b)); }
+    bool Done() const { return band == bands; }
+  };
+  static std::shared_ptr<uint8_t[]> NewBand(const TiledCapture& c) {
+    return std::shared_ptr<uint8_t[]>(new uint8_t[c.RowBytes() * c.BandRows(c.band)]);
+  }
+
+  // Draws the next tile of the oldest capture, collects the tiles that have arrived and hands a
+  // finished band to its writer; when `finish`, carries every capture through to the end.
   void StepCapture(bool finish) {
     while (!captures.empty()) {
       TiledCapture& c = captures.front();
-      const int across = (c.fullW + c.tileW - 1) / c.tileW;
-      do {
-        if (c.nextTile < c.tiles) DrawTile(c, c.nextTile++, across);
-        CollectTiles(c, finish);
-      } while (finish && (c.nextTile < c.tiles || !c.reading.empty()));
-      if (c.nextTile < c.tiles || !c.reading.empty()) return;
-      for (size_t i = 3; i < c.image.rgba.size(); i += 4) c.image.rgba[i] = 255;
-      Save(std::move(c.image), std::move(c.file), c.path);
+      do AdvanceCapture(c, finish);
+      while (finish && !c.Done());
+      if (!c.Done()) return;
+      writers.push_back(std::move(*c.encoding));  // writing the last band, then the file's end
       captures.pop_front();
       if (!finish) return;
     }
   }
 
-  void DrawTile(TiledCapture& c, int index, int across) {
-    const int tx = index % across * c.tileW, ty = index / across * c.tileH;
-    const int w = std::min(c.tileW, c.fullW - tx), h = std::min(c.tileH, c.fullH - ty);
+  void AdvanceCapture(TiledCapture& c, bool wait) {
+    // Its text's big sizes are baked on a worker first: baking them here would stall a frame.
+    if (!c.fontsReady) {
+      c.fontsReady = gui.PrepareFonts(c.gui, static_cast<float>(c.fullH) / c.guiH) || wait;
+      if (!c.fontsReady) return;
+    }
+    if (c.nextTile / c.across == c.band) DrawTile(c, c.nextTile++);
+    CollectTiles(c, wait);
+    if (c.collected == c.across) HandOverBand(c, wait);
+  }
+
+  void DrawTile(TiledCapture& c, int index) {
+    const int tx = index % c.across * c.tileW, b = index / c.across;
+    const int w = std::min(c.tileW, c.fullW - tx), h = c.BandRows(b);
+    const int ty = c.fullH - c.BandTop(b) - h;
     const Mat4 tile = gl::TileMatrix(tx, ty, w, h, c.fullW, c.fullH);
     c.target->BindForDrawing();
     glViewport(0, 0, w, h);
@@ -264,16 +300,49 @@ struct GlRenderer::Impl {
         return false;
       const size_t row = static_cast<size_t>(t.w) * 4;
       gl::ReadPixelBuffer(t.pbo, row * t.h, [&](const uint8_t* pixels) {
-        // GL rows run bottom-up; the image's top-down.
+        // GL rows run bottom-up; the band's top-down.
         for (int r = 0; r < t.h; ++r)
           std::copy_n(pixels + static_cast<size_t>(r) * row, row,
-                      c.image.Pixel(t.x, c.fullH - 1 - (t.y + r)));
+                      &c.bandPixels[(t.h - 1 - r) * c.RowBytes() + static_cast<size_t>(t.x) * 4]);
       });
       glDeleteSync(t.fence);
       glDeleteBuffers(1, &t.pbo);
+      ++c.collected;
       return true;
     });
   }
+
+  // Gives the band whose tiles have all arrived to the PNG writer, once it has written the band
+  // before (at once when `wait`: the capture is being finished).
+  void HandOverBand(TiledCapture& c, bool wait) {
+    if (c.encoding && !wait && !c.encoding->Done()) return;
+    c.encoding.reset();  // joins the writer of the band before
+    const size_t bytes = c.RowBytes() * static_cast<size_t>(c.BandRows(c.band));
+    for (size_t i = 3; i < bytes; i += 4) c.bandPixels[i] = 255;
+    auto rows = std::move(c.bandPixels);
+    const int count = c.BandRows(c.band);
+    const bool last = c.band + 1 == c.bands;
+    // A slice of rows a step, so that the browser's frames stay short.
+    c.encoding =
+        std::make_unique<BackgroundTask>([this, png = c.png, rows, count, last, path = c.path,
+                                          rowBytes = c.RowBytes(), done = 0]() mutable {
+          const int n = std::min(kRowsPerWriteStep, count - done);
+          png->AddRows(rows.get() + static_cast<size_t>(done) * rowBytes, n);
+          done += n;
+          if (done < count) return true;
+          rows.reset();
+          if (last) {
+            std::string error;
+            const bool ok = png->Finish(&error);
+            Report(path, ok, error);
+          }
+          return false;
+        });
+    ++c.band;
+    c.collected = 0;
+    if (!c.Done()) c.bandPixels = NewBand(c);
+  }
+
   // Hands the read-backs whose pixels have arrived (all of them when `wait`) to the PNG writers.
   void CollectReadbacks(bool wait) {
     std::erase_if(readbacks, [&](Readback& r) {
@@ -301,11 +370,16 @@ struct GlRenderer::Impl {
     writers.emplace_back([this, image = std::move(image), fd, path = std::move(path)]() {
       std::string error;
       bool ok = WritePngFile(image, std::move(*fd), &error);
-      std::lock_guard lock(mutex);
-      finished.push_back({path, ok, error});
-      anyFailed = anyFailed || !ok;
+      Report(path, ok, error);
       return false;
     });
+  }
+
+  // A writer's outcome, logged by the main thread at the next frame (any thread).
+  void Report(const std::string& path, bool ok, const std::string& error) {
+    std::lock_guard lock(mutex);
+    finished.push_back({path, ok, error});
+    anyFailed = anyFailed || !ok;
   }
 
   void ReportSaves() {
@@ -336,6 +410,9 @@ struct GlRenderer::Impl {
   bool autoOn = false;
   static constexpr int kPrewarmAfterFrames = 2;
   static constexpr int kPrewarmTargetSize = 16;
+  static constexpr int kPrewarmTextSize = 8;
+  static constexpr size_t kBandBytes = 8 << 20;
+  static constexpr int kRowsPerWriteStep = 64;
   int framesDrawn = 0, prewarmStage = 0, prewarmStep = 0;
   std::vector<std::string> textureQueue;
   bool queuedTextures = false;
@@ -483,22 +560,25 @@ bool GlRenderer::CaptureAsync(World& world, int width, int height, int scale, Un
   GLint maxRb = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
   const int tileMax = std::clamp(static_cast<int>(maxRb), 256, 4096);
-  // A window's worth of pixels a tile: each frame draws about one frame more.
+  // At most a window's worth of pixels a tile (each frame draws about one frame more), and
+  // bands of rows no bigger than kBandBytes: two bands are the most the capture keeps.
   c.tileW = std::clamp(width, 1, tileMax);
-  c.tileH = std::clamp(height, 1, tileMax);
+  const int bandRows = static_cast<int>(Impl::kBandBytes / (static_cast<size_t>(c.fullW) * 4));
+  c.tileH = std::clamp(std::min(height, bandRows), 1, tileMax);
   c.target = std::make_unique<CaptureTarget>(c.tileW, c.tileH, 0);
   if (!c.target->Ok()) {
     impl_->log.Error("screen capture: off-screen target of " + std::to_string(c.tileW) + "x" +
                      std::to_string(c.tileH) + " unavailable");
     return false;
   }
-  c.tiles = ((c.fullW + c.tileW - 1) / c.tileW) * ((c.fullH + c.tileH - 1) / c.tileH);
+  c.across = (c.fullW + c.tileW - 1) / c.tileW;
+  c.bands = (c.fullH + c.tileH - 1) / c.tileH;
   c.scene = impl_->scene.Freeze(world);
   c.gui = world.LastGui().DrawList();
   c.guiW = std::max(world.ScreenWidth(), 1);
   c.guiH = std::max(world.ScreenHeight(), 1);
-  c.image = Image(c.fullW, c.fullH);
-  c.file = std::move(file);
+  c.bandPixels = Impl::NewBand(c);
+  c.png = std::make_shared<PngRowWriter>(std::move(file), c.fullW, c.fullH);
   c.path = std::move(path);
   impl_->captures.push_back(std::move(c));
   return true;

@@ -24,6 +24,7 @@ const Material kDefaultMaterial;
 constexpr size_t kMaxInstancesPerDraw = 48;
 const std::string kSurfaceDefines =
     "#define MAX_INSTANCES " + std::to_string(kMaxInstancesPerDraw) + "\n";
+const std::string kTexturedDefines = kSurfaceDefines + "#define TEXTURED\n";
 // Decals lie on the very triangles they darken: pulled towards the camera so they win the
 // depth test.
 constexpr float kDecalOffsetFactor = -1, kDecalOffsetUnits = -4;
@@ -196,10 +197,14 @@ struct SceneRenderer::Frame {
 // [SECTION] set-up
 
 SceneRenderer::SceneRenderer(bool es, Log& log, TextureCache& textures) : textures_(textures) {
-  for (int unlit = 0; unlit < 2; ++unlit)
-    surface_[unlit].Build(unlit ? shaders::kUnlitVertex : shaders::kLitVertex,
-                          shaders::kSurfaceFragment, es, log, unlit ? "unlit" : "lit",
-                          kSurfaceDefines.c_str());
+  for (bool unlit : {false, true})
+    for (bool textured : {false, true})
+      Surface(unlit, textured)
+          .Build(
+              unlit ? shaders::kUnlitVertex : shaders::kLitVertex, shaders::kSurfaceFragment, es,
+              log,
+              unlit ? (textured ? "unlit textured" : "unlit") : (textured ? "lit textured" : "lit"),
+              (textured ? kTexturedDefines : kSurfaceDefines).c_str());
   shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, es, log, "shadow");
 
   glGenVertexArrays(1, &shadowVao_);
@@ -530,8 +535,8 @@ bool SceneRenderer::Prewarm(int step) {
   current_ = nullptr;
   SetMaterial(m, false);
   if (c.sky) {
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    glDepthRange(1, 1);
   } else if (c.blended || c.additive) {
     glDepthMask(GL_FALSE);
   }
@@ -541,6 +546,7 @@ bool SceneRenderer::Prewarm(int step) {
     DrawInstanced({&item}, ignored);
   else
     DrawOne(item, ignored);
+  glDepthRange(0, 1);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -616,16 +622,17 @@ void SceneRenderer::FindLights(World& world, Lights& lights) {
 
 void SceneRenderer::SetMaterial(const Material& m, bool fog) {
   GLuint tex = m.texture.empty() ? 0 : textures_.Get(m.texture);
-  Program& p = surface_[m.unlit ? 1 : 0];
+  Program& p = Surface(m.unlit, tex != 0);
   if (current_ != &p) {
     current_ = &p;
     p.Use();
   }
-  glUniform1i(p.Loc("uTextured"), tex ? 1 : 0);
   glUniform4f(p.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.Get("white"));
-  glUniform2f(p.Loc("uTexScale"), m.textureScale.x, m.textureScale.y);
+  if (tex) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform2f(p.Loc("uTexScale"), m.textureScale.x, m.textureScale.y);
+  }
   glUniform1f(p.Loc("uVertexColor"), m.vertexColors ? 1.0f : 0.0f);
   glUniform1f(p.Loc("uEmission"), m.emission);
   glUniform1f(p.Loc("uFog"), fog && m.fog ? 1.0f : 0.0f);
@@ -756,8 +763,8 @@ void SceneRenderer::SetViewProjection(const Mat4& m) {
   for (auto& p : surface_) {
     p.Use();
     glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, m.m);
+    current_ = &p;
   }
-  current_ = &surface_[1];
 }
 
 void SceneRenderer::DrawCamera(const Frame& frame, const CameraView& cam, int fullW, int fullH,
@@ -775,12 +782,31 @@ void SceneRenderer::DrawCamera(const Frame& frame, const CameraView& cam, int fu
   std::sort(cameraLights_.begin(), cameraLights_.end(), [&](const auto& a, const auto& b) {
     return Distance(a.position, eye) < Distance(b.position, eye);
   });
-  for (int unlit = 0; unlit < 2; ++unlit) SetCameraUniforms(surface_[unlit], !unlit, cam, lights);
+  for (bool unlit : {false, true})
+    for (bool textured : {false, true})
+      SetCameraUniforms(Surface(unlit, textured), !unlit, cam, lights);
 
-  // Sky first: around the eye, behind everything, never fogged.
-  SetViewProjection(tile * Mat4::Perspective(cam.fieldOfView, aspect, 0.5f, 1e5f) * view);
-  glDisable(GL_DEPTH_TEST);
+  SetViewProjection(tile * proj * view);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  DrawOpaque(v, eye, cam.fog, stats);
+  DrawSky(v, cam, aspect, tile, stats);
+  DrawShadows(frame, v, cam, stats);
+  DrawTransparent(v, eye, cam.fog, stats);
+  glFrontFace(GL_CCW);
+}
+
+// The sky after the opaque surfaces, around the eye, never fogged: pinned to the far plane,
+// where the depth test leaves only the pixels nothing covers to be shaded.
+void SceneRenderer::DrawSky(const Visible& v, const CameraView& cam, float aspect, const Mat4& tile,
+                            Stats& stats) {
+  if (v.sky.empty()) return;
+  const Vec3 eye = cam.position;
+  const Mat4 scene = viewProj_;
+  SetViewProjection(tile * Mat4::Perspective(cam.fieldOfView, aspect, 0.5f, 1e5f) * cam.view);
   glDepthMask(GL_FALSE);
+  glDepthRange(1, 1);
   for (const Item* it : v.sky) {
     SetMaterial(*it->material, false);
     SetBlend(*it->material);
@@ -788,16 +814,10 @@ void SceneRenderer::DrawCamera(const Frame& frame, const CameraView& cam, int fu
     moved.model.At(0, 3) += eye.x, moved.model.At(1, 3) += eye.y, moved.model.At(2, 3) += eye.z;
     DrawOne(moved, stats);
   }
+  glDepthRange(0, 1);
   glDisable(GL_BLEND);
-
-  SetViewProjection(tile * proj * view);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  DrawOpaque(v, eye, cam.fog, stats);
-  DrawShadows(frame, v, cam, stats);
-  DrawTransparent(v, eye, cam.fog, stats);
-  glFrontFace(GL_CCW);
+  SetViewProjection(scene);
 }
 
 void SceneRenderer::DrawOpaque(Visible& v, Vec3 eye, bool fog, Stats& stats) {

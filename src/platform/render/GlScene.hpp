@@ -101,6 +101,8 @@ class SceneRenderer {
                   Stats& stats);
   Visible Partition(const Frame& frame, const CameraView& cam, const Mat4& viewProj) const;
   void SetViewProjection(const Mat4& viewProj);  // on every surface program
+  void DrawSky(const Visible& v, const CameraView& cam, float aspect, const Mat4& tile,
+               Stats& stats);
   void DrawOpaque(Visible& v, Vec3 eye, bool fog, Stats& stats);
   void DrawTransparent(Visible& v, Vec3 eye, bool fog, Stats& stats);
   // Blending for one item of the sky or transparent passes.
@@ -117,10 +119,10 @@ class SceneRenderer {
   void SetPointLights(Vec3 centre, float radius);
 
   TextureCache& textures_;
-  // Surface programs, lit and unlit. One program serves textured and untextured materials (a
-  // uniform skips the fetch): llvmpipe compiles every program at its first draw, and each one
-  // costs a tenth of a second or more at start-up with an empty shader cache.
-  Program surface_[2];
+  // Surface programs, lit and unlit, each with and without a texture (llvmpipe compiles a
+  // program for each state it is drawn in at its first draw: the prewarming covers them).
+  Program surface_[4];
+  Program& Surface(bool unlit, bool textured) { return surface_[unlit * 2 + textured]; }
   Program shadow_;  // the blob shadow decals
   Program* current_ = nullptr;
   Quat cameraRotation_;  // of the camera being drawn

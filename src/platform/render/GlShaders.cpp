@@ -6,8 +6,8 @@ namespace pw::gl::shaders {
 
 // Both kinds of surface hand the pixel stage the same three things: the surface colour times
 // its light with the fog taken out (vMul), what is added on top (highlights and fog colour,
-// vAdd) and the texture coordinates. On llvmpipe every interpolated float costs in every
-// pixel, so the pixel stage gets nine, and one texture fetch.
+// vAdd) and, when textured, the texture coordinates. On llvmpipe every interpolated float
+// costs in every pixel, so the pixel stage gets seven or nine, and at most one texture fetch.
 
 // Unlit surfaces. Instanced draws take the model from a uniform array, not from per-instance
 // attributes: llvmpipe makes (and does not keep in its shader cache) a vertex program of its
@@ -32,7 +32,9 @@ uniform float uFogStart;
 uniform float uFogEnd;
 out vec4 vMul;
 out vec3 vAdd;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
   mat4 model = uInstanced == 1 ? uInstances[gl_InstanceID] : uModel;
   vec4 w = model * vec4(aPos, 1.0);
@@ -41,7 +43,9 @@ void main() {
   vec4 base = uColor * mix(vec4(1.0), aColor, uVertexColor);
   vMul = vec4(base.rgb * (1.0 + uEmission) * (1.0 - fog), base.a);
   vAdd = uFogColor * fog;
+#ifdef TEXTURED
   vUv = aUv * uTexScale;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -80,7 +84,9 @@ uniform float uFogEnd;
 uniform int uDoubleSided;
 out vec4 vMul;
 out vec3 vAdd;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
   mat4 model = uInstanced == 1 ? uInstances[gl_InstanceID] : uModel;
   mat3 nm = uInstanced == 1 ? mat3(model) : uNormalMat;
@@ -106,24 +112,32 @@ void main() {
   vec4 base = uColor * mix(vec4(1.0), aColor, uVertexColor);
   vMul = vec4(base.rgb * light * (1.0 - fog), base.a);
   vAdd = highlight * (1.0 - fog) + uFogColor * fog;
+#ifdef TEXTURED
   vUv = aUv * uTexScale;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
 // The pixel stage of every surface, lit or not: the texture times the colour and light, plus
-// highlights and fog.
+// highlights and fog. Untextured surfaces have a program of their own: llvmpipe runs both sides
+// of a choice, so a uniform that skipped the fetch would still pay for it in every pixel.
 const char* const kSurfaceFragment = R"(
 in vec4 vMul;
 in vec3 vAdd;
-in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
-uniform int uTextured;
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTex;
 void main() {
-  vec4 t = uTextured == 1 ? texture(uTex, vUv) : vec4(1.0);
+  vec4 t = texture(uTex, vUv);
   fragColor = vec4(t.rgb * vMul.rgb + vAdd, t.a * vMul.a);
 }
+#else
+void main() {
+  fragColor = vec4(vMul.rgb + vAdd, vMul.a);
+}
+#endif
 )";
 
 // [SECTION] blob shadows: decals on the ground under the casters, darkening what is there
@@ -184,7 +198,8 @@ void main() {
 }
 )";
 
-// [SECTION] GUI: textured, tinted quads (font atlases sample as white ink with coverage alpha)
+// [SECTION] GUI: textured, tinted quads (font atlases hold one channel: white ink whose
+// coverage is the alpha)
 
 const char* const kGuiVertex = R"(
 layout(location = 0) in vec2 aPos;
@@ -205,8 +220,10 @@ in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTex;
+uniform int uCoverage;
 void main() {
-  fragColor = texture(uTex, vUv) * vColor;
+  vec4 t = texture(uTex, vUv);
+  fragColor = (uCoverage == 1 ? vec4(1.0, 1.0, 1.0, t.r) : t) * vColor;
 }
 )";
 

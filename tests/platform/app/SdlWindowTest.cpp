@@ -191,6 +191,43 @@ TEST_F(SdlWindowTest, LargeCapturesAreTiledSeamlessly) {
       300 * k * k / 2);
 }
 
+// The capture drawn a band of tiles at a time over the coming frames and streamed into the PNG
+// holds the picture the capture drawn at once does.
+TEST_F(SdlWindowTest, CapturesStreamedOverFramesMatchTheOneDrawnAtOnce) {
+  probe->draw = [](Gui& gui) {
+    TextStyle s;
+    s.fontSize = 40;
+    gui.Label({150, 140, 160, 90}, "XY", s);  // across the seams of the bottom right tiles
+  };
+  camera->GetTransform().SetPosition({0, 0, -5});
+  auto red = Material::FromShader("Unlit/Color");
+  red->color = Color::Red();
+  SceneObject& tilted = world->CreateObject("Tilted");
+  tilted.Add<MeshRenderer>(std::make_shared<Mesh>(meshes::Box({1.5f, 1.5f, 1.5f})), red);
+  tilted.GetTransform().SetRotation(Quat::Euler(20, 30, 45));
+  Frame();
+  const int k = 3;  // nine tiles in three bands
+  Image atOnce = Capture(k);
+  fs::path dir = fs::path(::testing::TempDir()) / "pw-streamed";
+  fs::create_directories(dir);
+  const fs::path file = dir / "streamed.png";
+  ASSERT_TRUE(window->Screenshot(UniqueFd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)),
+                                 file.string(), k));
+  for (int i = 0; i < 12; ++i) Frame();
+  ASSERT_TRUE(window->WaitForScreenshots());
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  ASSERT_EQ(w, atOnce.width);
+  ASSERT_EQ(h, atOnce.height);
+  int differing = 0;
+  for (int i = 0; i < w * h * 4; ++i)
+    differing += std::abs(px[i] - atOnce.rgba[static_cast<size_t>(i)]) > 8;
+  stbi_image_free(px);
+  EXPECT_LE(differing, w * h / 1000) << "no more than the odd pixel on an edge";
+  fs::remove_all(dir);
+}
+
 TEST_F(SdlWindowTest, MultisampledEdgesAreSmoothInTheCaptureToo) {
   // Pixels neither the clear colour nor red: the blended edges of a red box, which only
   // multisampling makes.

@@ -124,6 +124,31 @@ TEST_F(FontTest, Utf8DecodingAndFallbackFaces) {
   EXPECT_NE(fonts.Atlas("sans", 18), fonts.Atlas("display", 18));
 }
 
+// An atlas made on a worker is the one the caller would have baked, handed over once: asked
+// for again, or while still being made, it is neither baked twice nor lost.
+TEST_F(FontTest, AtlasesPreparedOnAWorkerAreTheSameAndHandedOverOnce) {
+  FontLibrary direct(&log);
+  const FontAtlas& baked = *direct.Atlas("display", 150);
+  while (!fonts.Prepare("display", 150)) {
+  }
+  EXPECT_TRUE(fonts.Prepare("display", 150)) << "ready stays ready";
+  EXPECT_EQ(fonts.AtlasCount(), 1u);
+  const FontAtlas* prepared = fonts.Atlas("display", 150);
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_EQ(prepared->Width(), baked.Width());
+  EXPECT_EQ(prepared->Height(), baked.Height());
+  EXPECT_EQ(prepared->Coverage(), baked.Coverage());
+  EXPECT_EQ(fonts.Atlas("display", 150), prepared);
+  // Asked for before the worker is done: the caller waits for it rather than baking its own.
+  fonts.Prepare("sans", 90);
+  const FontAtlas* waited = fonts.Atlas("sans", 90);
+  ASSERT_NE(waited, nullptr);
+  EXPECT_EQ(waited->PixelSize(), 90);
+  EXPECT_EQ(fonts.AtlasCount(), 2u);
+  EXPECT_TRUE(fonts.Prepare("sans", 90));
+  EXPECT_EQ(fonts.Atlas("sans", 90), waited);
+}
+
 TEST_F(FontTest, OldAtlasesAreDroppedButNotThoseInUse) {
   std::vector<uint64_t> dropped;
   fonts.OnDrop([&](uint64_t id) { dropped.push_back(id); });
