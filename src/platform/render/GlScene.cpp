@@ -773,7 +773,8 @@ void SceneRenderer::DrawCamera(const Frame& frame, const CameraView& cam, int fu
   Clear(cam);
   float aspect = static_cast<float>(fullW) / std::max(fullH, 1);
   Mat4 view = cam.view, proj = cam.ProjectionMatrix(aspect);
-  Visible v = Partition(frame, cam, proj * view);
+  // A tile of a capture draws only what its own part of the view shows.
+  Visible v = Partition(frame, cam, tile * proj * view);
   if (v.sky.empty() && v.opaque.empty() && v.transparent.empty() && v.instanced.empty()) return;
 
   Vec3 eye = cam.position;
