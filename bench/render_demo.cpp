@@ -288,6 +288,20 @@ void BuildArena(World& w) {
 
 }  // namespace
 
+// The worst frame of the second after a capture began at frame `shotAt`, against the median.
+static void PrintCaptureHitch(const std::vector<double>& frameTimes, int shotAt) {
+  std::vector<double> sorted(frameTimes.begin() + 2, frameTimes.end());
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  double worst = 0, after = 0;
+  for (size_t i = static_cast<size_t>(shotAt); i < frameTimes.size() && after <= 1.0; ++i) {
+    worst = std::max(worst, frameTimes[i]);
+    after += frameTimes[i];
+  }
+  std::printf("capture at frame %d: worst frame %.1f ms within 1 s, median %.1f ms\n", shotAt,
+              worst * 1000, median * 1000);
+}
+
 int main(int argc, char** argv) {
   int frames = 300, scale = 1, w = 1280, h = 720, shotAt = -1;
   std::string shot;
@@ -353,17 +367,8 @@ int main(int argc, char** argv) {
       measured / std::max(counted, 1) * 1000, st.drawCalls, st.triangles,
       mainCpu / std::max(counted, 1) * 1000);
   if (shotAt >= 0 && shotAt < static_cast<int>(frameTimes.size())) {
-    std::vector<double> sorted(frameTimes.begin() + 2, frameTimes.end());
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    double worst = 0, after = 0;
-    for (size_t i = static_cast<size_t>(shotAt); i < frameTimes.size() && after <= 1.0; ++i) {
-      worst = std::max(worst, frameTimes[i]);
-      after += frameTimes[i];
-    }
     window.WaitForScreenshots();
-    std::printf("capture at frame %d: worst frame %.1f ms within 1 s, median %.1f ms\n", shotAt,
-                worst * 1000, median * 1000);
+    PrintCaptureHitch(frameTimes, shotAt);
   } else if (!shot.empty()) {
     auto tc = std::chrono::steady_clock::now();
     window.Screenshot(pw::UniqueFd(open(shot.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)), shot,

@@ -302,8 +302,9 @@ struct GlRenderer::Impl {
       gl::ReadPixelBuffer(t.pbo, row * t.h, [&](const uint8_t* pixels) {
         // GL rows run bottom-up; the band's top-down.
         for (int r = 0; r < t.h; ++r)
-          std::copy_n(pixels + static_cast<size_t>(r) * row, row,
-                      &c.bandPixels[(t.h - 1 - r) * c.RowBytes() + static_cast<size_t>(t.x) * 4]);
+          std::copy_n(
+              pixels + static_cast<size_t>(r) * row, row,
+              c.bandPixels.get() + (t.h - 1 - r) * c.RowBytes() + static_cast<size_t>(t.x) * 4);
       });
       glDeleteSync(t.fence);
       glDeleteBuffers(1, &t.pbo);
@@ -318,7 +319,8 @@ struct GlRenderer::Impl {
     if (c.encoding && !wait && !c.encoding->Done()) return;
     c.encoding.reset();  // joins the writer of the band before
     const size_t bytes = c.RowBytes() * static_cast<size_t>(c.BandRows(c.band));
-    for (size_t i = 3; i < bytes; i += 4) c.bandPixels[i] = 255;
+    uint8_t* band = c.bandPixels.get();
+    for (size_t i = 3; i < bytes; i += 4) band[i] = 255;
     auto rows = std::move(c.bandPixels);
     const int count = c.BandRows(c.band);
     const bool last = c.band + 1 == c.bands;

@@ -16,7 +16,7 @@ namespace pw {
 namespace {
 
 constexpr int kBytesPerPixel = 4;
-constexpr size_t kChunkBytes = 256 * 1024;  // deflated bytes per IDAT chunk
+constexpr size_t kChunkBytes = size_t{256} * 1024;  // deflated bytes per IDAT chunk
 // Fast deflate: a capture is millions of pixels, and the filters do most of the work.
 constexpr int kCompressionLevel = 3;
 

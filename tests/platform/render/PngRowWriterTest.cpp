@@ -87,7 +87,7 @@ TEST_F(PngRowWriterTest, TooManyOrTooFewRowsAndFailedWritesAreReported) {
     EXPECT_EQ(error, "the image ended after 2 of 3 rows");
   }
   {
-    std::vector<uint8_t> wide(1024 * 64 * 4, 0x5a);
+    std::vector<uint8_t> wide(size_t{1024} * 64 * 4, 0x5a);
     PngRowWriter png(UniqueFd(open("/dev/full", O_WRONLY)), 1024, 64);
     png.AddRows(wide.data(), 64);
     EXPECT_FALSE(png.Finish(&error));
