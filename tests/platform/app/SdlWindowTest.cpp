@@ -206,7 +206,7 @@ TEST_F(SdlWindowTest, CapturesStreamedOverFramesMatchTheOneDrawnAtOnce) {
   tilted.Add<MeshRenderer>(std::make_shared<Mesh>(meshes::Box({1.5f, 1.5f, 1.5f})), red);
   tilted.GetTransform().SetRotation(Quat::Euler(20, 30, 45));
   Frame();
-  const int k = 3;  // nine tiles in three bands
+  const int k = 3;  // many tiles in several bands
   Image atOnce = Capture(k);
   fs::path dir = fs::path(::testing::TempDir()) / "pw-streamed";
   fs::create_directories(dir);
