@@ -562,12 +562,12 @@ bool GlRenderer::CaptureAsync(World& world, int width, int height, int scale, Un
   GLint maxRb = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
   const int tileMax = std::clamp(static_cast<int>(maxRb), 256, 4096);
-  // At most a quarter of the window's pixels a tile, culled to its own part of the view, so
-  // that a frame drawing one costs well under two; bands of rows no bigger than kBandBytes: two
-  // bands are the most the capture keeps.
+  // At most an eighth of the window's pixels a tile (half as wide, a quarter as high), culled to
+  // its own part of the view, so that a frame drawing one costs well under two; bands of rows no
+  // bigger than kBandBytes: two bands are the most the capture keeps.
   c.tileW = std::clamp((width + 1) / 2, 1, tileMax);
   const int bandRows = static_cast<int>(Impl::kBandBytes / (static_cast<size_t>(c.fullW) * 4));
-  c.tileH = std::clamp(std::min((height + 1) / 2, bandRows), 1, tileMax);
+  c.tileH = std::clamp(std::min((height + 3) / 4, bandRows), 1, tileMax);
   c.target = std::make_unique<CaptureTarget>(c.tileW, c.tileH, 0);
   if (!c.target->Ok()) {
     impl_->log.Error("screen capture: off-screen target of " + std::to_string(c.tileW) + "x" +
