@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "AdOutcomeNames.hpp"
 #include "GameFixture.hpp"
 #include "cosmetics/FurSelectorScript.hpp"
 #include "platform/services/LocalAds.hpp"
@@ -33,22 +34,7 @@ class FurUnlockerTest : public testing::GameFixture {
   }
 };
 
-// The outcome as a test name ("Finish").
-std::string OutcomeName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Interactive:
-      return "Interactive";
-    case Outcome::Finish:
-      return "Finish";
-    case Outcome::Skip:
-      return "Skip";
-    case Outcome::Fail:
-      return "Fail";
-    case Outcome::Unready:
-      return "Unready";
-  }
-  return "Unknown";
-}
+using pw::testutil::OutcomeName;
 
 struct UnlockCase {
   Outcome outcome;

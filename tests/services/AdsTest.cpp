@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AdOutcomeNames.hpp"
 #include "GameFixture.hpp"
 #include "gameplay/GUI_Countdown.hpp"
 #include "gameplay/GUI_GameOver.hpp"
@@ -151,22 +152,7 @@ TEST_F(AdsTest, TheGameOverSequenceRequestsTheInterstitialsOnce) {
   EXPECT_EQ(placements, std::vector<std::string>{"GameOverAndroid"});
 }
 
-// The outcome as a test name ("Finish").
-std::string OutcomeName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Interactive:
-      return "Interactive";
-    case Outcome::Finish:
-      return "Finish";
-    case Outcome::Skip:
-      return "Skip";
-    case Outcome::Fail:
-      return "Fail";
-    case Outcome::Unready:
-      return "Unready";
-  }
-  return "Unknown";
-}
+using pw::testutil::OutcomeName;
 
 struct RewardCase {
   Outcome outcome;

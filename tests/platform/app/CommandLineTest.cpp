@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "ReadFile.hpp"
 #include "platform/app/InputScript.hpp"
 #include "platform/app/Options.hpp"
 #include "platform/core/Json.hpp"
@@ -43,12 +44,7 @@ RunResult Launch(const std::string& args, const std::string& prefix = "") {
   return r;
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using testutil::Slurp;
 
 fs::path TempDir(const std::string& name) {
   fs::path d =

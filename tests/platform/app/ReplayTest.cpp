@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "ReadFile.hpp"
 #include "platform/app/BuildId.hpp"
 #include "platform/app/Options.hpp"
 #include "platform/app/Replay.hpp"
@@ -24,12 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using testutil::Slurp;
 
 int Launch(const std::string& args, const std::string& prefix = "") {
   std::string cmd = prefix + PW_BINARY + " " + args + " >/dev/null 2>&1";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadFile.hpp"
 #include "platform/app/Trace.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/world/World.hpp"
@@ -19,12 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using testutil::Slurp;
 
 class TraceTest : public ::testing::Test {
  protected:
