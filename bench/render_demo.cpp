@@ -294,12 +294,15 @@ static void PrintCaptureHitch(const std::vector<double>& frameTimes, int shotAt)
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
   double worst = 0, after = 0;
+  size_t worstAt = 0;
   for (size_t i = static_cast<size_t>(shotAt); i < frameTimes.size() && after <= 1.0; ++i) {
-    worst = std::max(worst, frameTimes[i]);
+    if (frameTimes[i] > worst) worst = frameTimes[i], worstAt = i - static_cast<size_t>(shotAt);
     after += frameTimes[i];
   }
-  std::printf("capture at frame %d: worst frame %.1f ms within 1 s, median %.1f ms\n", shotAt,
-              worst * 1000, median * 1000);
+  std::printf(
+      "capture at frame %d: worst frame %.1f ms within 1 s, median %.1f ms (the worst %zu "
+      "frames after)\n",
+      shotAt, worst * 1000, median * 1000, worstAt);
 }
 
 int main(int argc, char** argv) {

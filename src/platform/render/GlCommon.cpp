@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Log.hpp"
@@ -112,16 +113,46 @@ std::pair<int, int> TextureCache::Size(const std::string& name) {
 
 GLuint TextureCache::Atlas(const FontAtlas& atlas) {
   auto it = atlases_.find(atlas.Id());
-  if (it != atlases_.end()) return it->second;
+  if (it == atlases_.end()) {
+    GLuint id = NewAtlasTexture(atlas);
+    UploadAtlasRows(atlas, id, 0, atlas.Height());
+    return id;
+  }
+  if (auto part = rowsUploaded_.find(atlas.Id()); part != rowsUploaded_.end()) {
+    UploadAtlasRows(atlas, it->second, part->second, atlas.Height());
+    rowsUploaded_.erase(part);
+  }
+  return it->second;
+}
+
+bool TextureCache::UploadAtlasPart(const FontAtlas& atlas, size_t& budget) {
+  auto it = atlases_.find(atlas.Id());
+  auto part = rowsUploaded_.find(atlas.Id());
+  if (it != atlases_.end() && part == rowsUploaded_.end()) return true;
+  const size_t rowBytes = static_cast<size_t>(std::max(atlas.Width(), 1));
+  const int rows = static_cast<int>(std::min<size_t>(budget / rowBytes, atlas.Height()));
+  if (rows == 0) return false;
+  const GLuint id = it != atlases_.end() ? it->second : NewAtlasTexture(atlas);
+  const int from = part != rowsUploaded_.end() ? part->second : 0;
+  const int to = std::min(atlas.Height(), from + rows);
+  UploadAtlasRows(atlas, id, from, to);
+  budget -= static_cast<size_t>(to - from) * rowBytes;
+  if (to < atlas.Height()) {
+    rowsUploaded_[atlas.Id()] = to;
+    return false;
+  }
+  rowsUploaded_.erase(atlas.Id());
+  return true;
+}
+
+GLuint TextureCache::NewAtlasTexture(const FontAtlas& atlas) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   // One byte a pixel, the coverage: the GUI's shader reads it as white ink (IsAtlas). An atlas
   // of the big sizes an enlarged capture asks for is tens of megabytes even so.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-               atlas.Coverage().data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -129,6 +160,15 @@ GLuint TextureCache::Atlas(const FontAtlas& atlas) {
   atlases_[atlas.Id()] = id;
   atlasTextures_.insert(id);
   return id;
+}
+
+void TextureCache::UploadAtlasRows(const FontAtlas& atlas, GLuint texture, int from, int to) {
+  if (to <= from) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, atlas.Width(), to - from, GL_RED, GL_UNSIGNED_BYTE,
+                  atlas.Coverage().data() + static_cast<size_t>(from) * atlas.Width());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 bool TextureCache::IsAtlas(GLuint texture) const {
@@ -141,6 +181,7 @@ void TextureCache::ForgetAtlas(uint64_t atlasId) {
   glDeleteTextures(1, &it->second);
   atlasTextures_.erase(it->second);
   atlases_.erase(it);
+  rowsUploaded_.erase(atlasId);
 }
 
 // [SECTION] tiles

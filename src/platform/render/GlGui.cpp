@@ -76,16 +76,30 @@ int PixelSize(const DrawCmd& cmd, float scale) {
   return static_cast<int>(std::lround((cmd.size > 0 ? cmd.size : kDefaultFontSize) * scale));
 }
 
+// Labels and text buttons draw text; picture buttons do not.
+bool IsText(const DrawCmd& cmd) {
+  const bool text =
+      cmd.op == DrawCmd::Op::Label || (cmd.op == DrawCmd::Op::Button && cmd.texture.empty());
+  return text && !cmd.text.empty();
+}
+
 }  // namespace
 
 bool GuiRenderer::PrepareFonts(const std::vector<DrawCmd>& list, float scale) {
   bool ready = true;
-  for (const DrawCmd& cmd : list) {
-    const bool text =
-        cmd.op == DrawCmd::Op::Label || (cmd.op == DrawCmd::Op::Button && cmd.texture.empty());
-    if (text && !cmd.text.empty()) ready = fonts_.Prepare(cmd.font, PixelSize(cmd, scale)) && ready;
-  }
+  for (const DrawCmd& cmd : list)
+    if (IsText(cmd)) ready = fonts_.Prepare(cmd.font, PixelSize(cmd, scale)) && ready;
   return ready;
+}
+
+bool GuiRenderer::UploadFonts(const std::vector<DrawCmd>& list, float scale, size_t budget) {
+  bool up = true;
+  for (const DrawCmd& cmd : list) {
+    if (!IsText(cmd)) continue;
+    if (const FontAtlas* atlas = fonts_.Atlas(cmd.font, PixelSize(cmd, scale)))
+      up = textures_.UploadAtlasPart(*atlas, budget) && up;
+  }
+  return up;
 }
 
 void GuiRenderer::Label(const DrawCmd& cmd, Rect r, float scale) {

@@ -21,6 +21,8 @@ class GuiRenderer {
   // Starts making, on a worker, the font atlases that drawing `list` at `scale` needs; true
   // once they are all ready.
   bool PrepareFonts(const std::vector<DrawCmd>& list, float scale);
+  // Then uploads at most `budget` bytes of those atlases' textures; true once all are up.
+  bool UploadFonts(const std::vector<DrawCmd>& list, float scale, size_t budget);
   void Draw(const std::vector<DrawCmd>& list, int guiW, int guiH, float scale, const Mat4& tile,
             Stats& stats);
 

@@ -50,8 +50,11 @@ class TextureCache {
   ~TextureCache();
   // 0 for an unknown name (logged once per name).
   GLuint Get(const std::string& name);
-  // A font atlas's texture: one channel, the glyphs' coverage.
+  // A font atlas's texture: one channel, the glyphs' coverage (its rows not yet up go up now).
   GLuint Atlas(const FontAtlas& atlas);
+  // Uploads at most `budget` more bytes of the atlas's rows, taking them from the budget; true
+  // once the whole atlas is up. A big one goes up over several frames instead of stalling one.
+  bool UploadAtlasPart(const FontAtlas& atlas, size_t& budget);
   void ForgetAtlas(uint64_t atlasId);
   bool IsAtlas(GLuint texture) const;
   // Pixel size of a named texture (0 × 0 if unknown).
@@ -61,7 +64,11 @@ class TextureCache {
   TextureRegistry& registry_;
   Log& log_;
   std::map<std::string, GLuint> named_;
+  GLuint NewAtlasTexture(const FontAtlas& atlas);
+  static void UploadAtlasRows(const FontAtlas& atlas, GLuint texture, int from, int to);
+
   std::map<uint64_t, GLuint> atlases_;
+  std::map<uint64_t, int> rowsUploaded_;  // of the atlases only partly up
   std::set<GLuint> atlasTextures_;
   std::set<std::string> missing_;
 };

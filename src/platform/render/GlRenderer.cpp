@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -226,6 +228,7 @@ struct GlRenderer::Impl {
     int across = 0, bands = 0, nextTile = 0;
     int band = 0, collected = 0;  // the band being drawn, and its tiles that have arrived
     bool fontsReady = false;      // the atlases of its text, made on a worker
+    bool fontsUploaded = false;   // and their textures, uploaded a part a frame
     // That band's rows, top-down; left unfilled (every tile writes its part): zeroing megabytes
     // at once would cost the frame that asks for the capture.
     std::shared_ptr<uint8_t[]> bandPixels;
@@ -236,6 +239,7 @@ struct GlRenderer::Impl {
       int x, y, w, h;  // GL's window coordinates: y from the bottom
     };
     std::vector<Tile> reading;
+    std::optional<Tile> drawn;  // drawn in the last frame, to be read back (pbo and fence unset)
     std::shared_ptr<PngRowWriter> png;
     std::unique_ptr<BackgroundTask> encoding;  // the band handed over last
     std::string path;
@@ -269,12 +273,20 @@ struct GlRenderer::Impl {
       c.fontsReady = gui.PrepareFonts(c.gui, static_cast<float>(c.fullH) / c.guiH) || wait;
       if (!c.fontsReady) return;
     }
-    if (c.nextTile / c.across == c.band) DrawTile(c, c.nextTile++);
+    // Then their textures go up, a part a frame (a 2048 × 2048 atlas is a few milliseconds).
+    if (!c.fontsUploaded) {
+      c.fontsUploaded =
+          gui.UploadFonts(c.gui, static_cast<float>(c.fullH) / c.guiH,
+                          wait ? std::numeric_limits<size_t>::max() : kAtlasBytesPerFrame);
+      if (!wait) return;  // the tiles from the next frame on
+    }
+    if (wait) ReadDrawnTile(c);
+    if (!c.drawn && c.nextTile / c.across == c.band) DrawTile(c, c.nextTile++, wait);
     CollectTiles(c, wait);
     if (c.collected == c.across) HandOverBand(c, wait);
   }
 
-  void DrawTile(TiledCapture& c, int index) {
+  void DrawTile(TiledCapture& c, int index, bool wait) {
     const int tx = index % c.across * c.tileW, b = index / c.across;
     const int w = std::min(c.tileW, c.fullW - tx), h = c.BandRows(b);
     const int ty = c.fullH - c.BandTop(b) - h;
@@ -288,8 +300,20 @@ struct GlRenderer::Impl {
     gl::Stats ignored;
     scene.Draw(*c.scene, c.fullW, c.fullH, tile, ignored);
     gui.Draw(c.gui, c.guiW, c.guiH, static_cast<float>(c.fullH) / c.guiH, tile, ignored);
-    GLuint pbo = c.target->ReadAsync(w, h);
-    c.reading.push_back({pbo, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), tx, ty, w, h});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    c.drawn = TiledCapture::Tile{0, nullptr, tx, ty, w, h};
+    if (wait) ReadDrawnTile(c);
+  }
+
+  // Starts reading back the tile drawn in the last frame. Called before this frame draws
+  // anything: read at once, the tile would make its frame wait until it was rasterised.
+  void ReadDrawnTile(TiledCapture& c) {
+    if (!c.drawn) return;
+    TiledCapture::Tile t = *c.drawn;
+    c.drawn.reset();
+    t.pbo = c.target->ReadAsync(t.w, t.h);
+    t.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    c.reading.push_back(t);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
@@ -414,6 +438,7 @@ struct GlRenderer::Impl {
   static constexpr int kPrewarmTargetSize = 16;
   static constexpr int kPrewarmTextSize = 8;
   static constexpr size_t kBandBytes = 8 << 20;
+  static constexpr size_t kAtlasBytesPerFrame = 1 << 20;
   static constexpr int kRowsPerWriteStep = 64;
   int framesDrawn = 0, prewarmStage = 0, prewarmStep = 0;
   std::vector<std::string> textureQueue;
@@ -472,6 +497,7 @@ std::string GlRenderer::Description() const {
 
 void GlRenderer::Render(World& world, int width, int height) {
   impl_->ReportSaves();
+  if (!impl_->captures.empty()) impl_->ReadDrawnTile(impl_->captures.front());
   impl_->stats = {};
   impl_->fonts.SetLog(&impl_->log);
   impl_->PrewarmStep(width, height);

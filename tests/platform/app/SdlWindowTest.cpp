@@ -196,8 +196,9 @@ TEST_F(SdlWindowTest, LargeCapturesAreTiledSeamlessly) {
 TEST_F(SdlWindowTest, CapturesStreamedOverFramesMatchTheOneDrawnAtOnce) {
   probe->draw = [](Gui& gui) {
     TextStyle s;
-    s.fontSize = 40;
-    gui.Label({150, 140, 160, 90}, "XY", s);  // across the seams of the bottom right tiles
+    // Big enough that the enlarged text's atlas goes up over several frames.
+    s.fontSize = 90;
+    gui.Label({150, 120, 170, 110}, "XY", s);  // across the seams of the bottom right tiles
   };
   camera->GetTransform().SetPosition({0, 0, -5});
   auto red = Material::FromShader("Unlit/Color");
@@ -207,7 +208,6 @@ TEST_F(SdlWindowTest, CapturesStreamedOverFramesMatchTheOneDrawnAtOnce) {
   tilted.GetTransform().SetRotation(Quat::Euler(20, 30, 45));
   Frame();
   const int k = 3;  // many tiles in several bands
-  Image atOnce = Capture(k);
   fs::path dir = fs::path(::testing::TempDir()) / "pw-streamed";
   fs::create_directories(dir);
   const fs::path file = dir / "streamed.png";
@@ -215,6 +215,7 @@ TEST_F(SdlWindowTest, CapturesStreamedOverFramesMatchTheOneDrawnAtOnce) {
                                  file.string(), k));
   for (int i = 0; i < 12; ++i) Frame();
   ASSERT_TRUE(window->WaitForScreenshots());
+  Image atOnce = Capture(k);  // after: its text's atlas would be up already
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
   ASSERT_NE(px, nullptr);
