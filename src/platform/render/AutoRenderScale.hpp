@@ -1,7 +1,9 @@
 // AutoRenderScale: the fraction of the window the 3D scene is drawn at, following the measured
 // frame time. It moves in steps of an eighth (two at most when far too slow) between half and
 // full, and rarely: only once the frames since the last change show the need, and never twice
-// within a few seconds, so that the picture does not pump.
+// within a few seconds, so that the picture does not pump. A step down must pay: where the
+// frames are not faster after it (the stretch to the window can cost what the pixels saved, as
+// on a renderer that draws on the CPU), it goes back and stays at least there for a while.
 #pragma once
 
 #include <vector>
@@ -19,6 +21,8 @@ class AutoRenderScale {
     // Down when the median frame is this much over the target; up only when the frame, grown
     // with the pixels, would stay this far under it.
     double overBy = 1.08, underBy = 0.9;
+    double minGain = 0.05;       // a step down that makes the median frame less faster than this
+    double retrySeconds = 30.0;  // is taken back, and not tried again for this long
   };
 
   AutoRenderScale() : AutoRenderScale(Tuning{}) {}
@@ -36,6 +40,12 @@ class AutoRenderScale {
   double since_ = -1;  // when the frames being measured began (-1: at the next frame)
   double lastChange_ = -1e9;
   std::vector<double> frames_;
+  // The step down being judged: the scale and the median frame before it.
+  float judgedFrom_ = 0;
+  double judgedMedian_ = 0;
+  // The lowest scale allowed until floorUntil_ (raised after a step down that did not pay).
+  float floor_;
+  double floorUntil_ = -1e9;
 };
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 // The automatic render scale: down in steps while frames are too slow, back up only when the
-// larger picture would fit, never two changes within the hold time.
+// larger picture would fit, never two changes within the hold time, and a step down that made
+// nothing faster taken back.
 #include "platform/render/AutoRenderScale.hpp"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,32 @@ TEST(AutoRenderScaleTest, SlowFramesLowerTheScaleAsFarAsThePixelsSay) {
 TEST(AutoRenderScaleTest, FastFramesRaiseItBackAndNothingGoesPastTheLimits) {
   AutoRenderScale a;
   double now = 0;
-  // Work that does not shrink with the pixels: down two steps a change, one change a hold.
-  std::vector<float> down = Feed(a, now, 40, [](float) { return 0.1; });
+  // Far too slow even at half: down two steps a change, one change a hold.
+  std::vector<float> down = Feed(a, now, 40, [](float s) { return 0.12 * s * s; });
   EXPECT_EQ(down, (std::vector<float>{0.75f, 0.5f})) << "never below half";
   std::vector<float> up = Feed(a, now, 40, [](float) { return 0.004; });
   EXPECT_EQ(up, (std::vector<float>{0.625f, 0.75f, 0.875f, 1.0f}));
   a.Reset();
   EXPECT_FLOAT_EQ(a.Scale(), 1.0f);
+}
+
+// Work the pixels hardly change, and a stretch to the window that costs what a smaller picture
+// saves, as when the renderer draws on the CPU.
+double StretchBound(float s) {
+  return 0.014 + 0.008 * s * s + (s < 1 ? 0.005 : 0.0);
+}
+
+TEST(AutoRenderScaleTest, AStepDownThatMakesNothingFasterIsTakenBackAndRarelyTriedAgain) {
+  AutoRenderScale a;
+  double now = 0;
+  // 22 ms at full scale: one step down, 22.5 ms there, back to full, which then holds.
+  EXPECT_EQ(Feed(a, now, 25, StretchBound), (std::vector<float>{0.75f, 1.0f}));
+  // Tried again once the retry time is over, and taken back again.
+  EXPECT_EQ(Feed(a, now, 20, StretchBound), (std::vector<float>{0.75f, 1.0f}));
+  // A step that pays stays: here the pixels are the cost.
+  AutoRenderScale b;
+  now = 0;
+  EXPECT_EQ(Feed(b, now, 20, PixelBound), (std::vector<float>{0.75f}));
 }
 
 }  // namespace
