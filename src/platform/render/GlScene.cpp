@@ -96,8 +96,10 @@ Bounds BoundsOf(const std::vector<Vec3>& pos, const uint32_t* idx, size_t n) {
 }
 
 // Splits a big mesh into clusters of nearby triangles (a grid over its two widest axes),
-// reordering `indices` so that each cluster is one contiguous run.
-constexpr size_t kClusterTriangles = 1500;
+// reordering `indices` so that each cluster is one contiguous run. Small enough that the view
+// leaves most of the terrain's clusters out: llvmpipe shades every vertex of a drawn cluster on
+// the main thread, and that is most of the main thread's frame.
+constexpr size_t kClusterTriangles = 400;
 std::vector<SceneRenderer::Cluster> MakeClusters(const std::vector<Vec3>& pos,
                                                  std::vector<uint32_t>& indices) {
   size_t tris = indices.size() / 3;
