@@ -61,12 +61,12 @@ class TextureCache {
   std::pair<int, int> Size(const std::string& name);
 
  private:
-  TextureRegistry& registry_;
-  Log& log_;
-  std::map<std::string, GLuint> named_;
   GLuint NewAtlasTexture(const FontAtlas& atlas);
   static void UploadAtlasRows(const FontAtlas& atlas, GLuint texture, int from, int to);
 
+  TextureRegistry& registry_;
+  Log& log_;
+  std::map<std::string, GLuint> named_;
   std::map<uint64_t, GLuint> atlases_;
   std::map<uint64_t, int> rowsUploaded_;  // of the atlases only partly up
   std::set<GLuint> atlasTextures_;
