@@ -103,9 +103,16 @@ void main() {
     light += uPointColor[i] * att * att * (0.25 + 0.75 * max(dot(n, l / max(d, 1e-4)), 0.0));
   }
   light += uSunColor * max(dot(n, uSunDir), 0.0) + uEmission;
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.45;
+  // Powers by multiplying: pow is a logarithm and an exponential, costly in every vertex.
+  float facing = 1.0 - max(dot(n, v), 0.0);
+  float rim = facing * facing * facing * 0.45;
   vec3 h = normalize(uSunDir + v);
-  vec3 highlight = uSunColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular +
+  float s5 = max(dot(n, h), 0.0);
+  s5 *= s5 * s5 * s5 * s5;
+  float s40 = s5 * s5;
+  s40 *= s40;
+  s40 *= s40;
+  vec3 highlight = uSunColor * s40 * uSpecular +
               rim * (uSkyAmbient + vec3(0.08, 0.06, 0.12));
   float fog = clamp((length(uCameraPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 1e-3),
                     0.0, 1.0) * uFog;
