@@ -49,6 +49,14 @@ constexpr float kLaneFlat = 10, kLaneBlend = 26;  // |x| up to which the lane is
 constexpr float kRimStart = 90, kRimHeight = 25;
 constexpr float kWallHeight = 200, kWallThickness = 4;  // far above anything a car can reach
 constexpr float kGrassTiles = 40;                       // texture repeats across the field
+// The terrain is drawn in square patches, each with a stand-in of bigger cells for a camera
+// farther than kTerrainDetailReach from it: most of what the chase camera sees lies far off,
+// in the fog, and every triangle drawn costs on a phone or the CPU renderer. Where big cells
+// would flatten the rim or blur the lane's edge, the stand-in keeps the small ones.
+constexpr int kTerrainPatchCells = 20;
+constexpr float kTerrainDetailReach = 40;
+constexpr pw::meshes::Coarsening kTerrainDistant{
+    .step = 4, .heightError = 1.0f, .colorError = 0.12f};
 
 // The loop: a ring in the plane x = 0 standing on the lane, its lowest point at kLoopBottom.
 // The pieces from the bottom up to kSplitDegrees on either side take turns (LoopGate); angles
@@ -143,12 +151,23 @@ pw::Color TerrainColor(float x, float z, float y) {
 void BuildTerrain(pw::World& world) {
   pw::SceneObject& terrain = world.CreateObject("Terrain");
   terrain.SetTag(tag::kTerrain);
-  auto mesh = std::make_shared<pw::Mesh>(pw::meshes::Heightfield(
-      kTerrainCells, kTerrainCells, kTerrainCell, TerrainHeight, TerrainColor, kGrassTiles));
+  const pw::Mesh field = pw::meshes::Heightfield(kTerrainCells, kTerrainCells, kTerrainCell,
+                                                 TerrainHeight, TerrainColor, kGrassTiles);
   auto material = pw::Material::Make(pw::Color::White(), textures::kGrass);
   material->vertexColors = true;
   material->specular = 0.05f;
-  terrain.Add<pw::MeshRenderer>(mesh, material);
+  for (int j = 0; j < kTerrainCells; j += kTerrainPatchCells)
+    for (int i = 0; i < kTerrainCells; i += kTerrainPatchCells) {
+      pw::SceneObject& patch = world.CreateObject("Terrain patch");
+      patch.SetParent(&terrain);
+      auto patchMesh = [&](const pw::meshes::Coarsening& how) {
+        return std::make_shared<pw::Mesh>(pw::meshes::HeightfieldPatch(
+            field, kTerrainCells, i, j, kTerrainPatchCells, kTerrainPatchCells, how));
+      };
+      auto& drawn = patch.Add<pw::MeshRenderer>(patchMesh({}), material);
+      drawn.distantMesh = patchMesh(kTerrainDistant);
+      drawn.distantBeyond = kTerrainDetailReach;
+    }
 
   pw::HeightfieldCollider::Def ground;
   ground.columns = ground.rows = kTerrainCells + 1;

@@ -327,13 +327,33 @@ void SceneRenderer::Collect(World& world, Frame& frame, bool keep) {
     const Mat4& m = worldOf(&o);
     float scale = MaxScale(m);
     bool caster = CasterRoot(&o) != nullptr;
+    const Material* material = r->material ? r->material.get() : &kDefaultMaterial;
     if (keep) frame.kept.insert(frame.kept.end(), {r->mesh, r->material});
-    for (const Cluster& c : g->clusters)
-      frame.items.push_back({r, r->mesh.get(), r->instanced,
-                             r->material ? r->material.get() : &kDefaultMaterial, g, c, m,
-                             m.TransformPoint(c.bounds.Center()),
-                             Length(c.bounds.Size()) * 0.5f * scale, caster, o.Layer()});
+    auto add = [&](const std::shared_ptr<Mesh>& mesh, GpuMesh* gpu, Item::Reach reach) {
+      for (const Cluster& c : gpu->clusters) {
+        Item& it = frame.items.emplace_back(Item{
+            r, mesh.get(), r->instanced, material, gpu, c, m, m.TransformPoint(c.bounds.Center()),
+            Length(c.bounds.Size()) * 0.5f * scale, caster, o.Layer()});
+        it.reach = reach;
+        it.levelCentre = m.TransformPoint(g->bounds.Center());
+        it.levelRadius = Length(g->bounds.Size()) * 0.5f * scale;
+        it.levelBeyond = r->distantBeyond;
+      }
+    };
+    if (!r->distantMesh || r->distantMesh->indices.empty()) {
+      add(r->mesh, g, Item::Reach::Any);
+      continue;
+    }
+    if (keep) frame.kept.push_back(r->distantMesh);
+    add(r->mesh, g, Item::Reach::Near);
+    add(r->distantMesh, Upload(r->distantMesh), Item::Reach::Far);
   }
+}
+
+bool SceneRenderer::Item::DrawnFrom(Vec3 eye) const {
+  if (reach == Reach::Any) return true;
+  const bool far = Distance(eye, levelCentre) - levelRadius > levelBeyond;
+  return far == (reach == Reach::Far);
 }
 
 void SceneRenderer::FindCasters(Frame& frame) {
@@ -389,7 +409,7 @@ void SceneRenderer::FindCasters(Frame& frame) {
 }
 
 const GroundTriangles& SceneRenderer::Ground(const Item& item) {
-  GroundEntry& e = ground_[item.source];
+  GroundEntry& e = ground_[{item.source, item.mesh}];
   const Mesh& mesh = *item.mesh;
   if (!e.triangles || e.mesh != mesh.Id() || e.version != mesh.Version() ||
       !std::equal(e.model.m, e.model.m + 16, item.model.m)) {
@@ -745,7 +765,7 @@ SceneRenderer::Visible SceneRenderer::Partition(const Frame& frame, const Camera
   auto planes = FrustumPlanes(viewProj);
   Visible v;
   for (const Item& it : frame.items) {
-    if (!cam.Sees(it.layer)) continue;
+    if (!cam.Sees(it.layer) || !it.DrawnFrom(cam.position)) continue;
     if (it.material->sky)
       v.sky.push_back(&it);
     else if (!SphereVisible(planes, it.centre, it.radius))

@@ -76,6 +76,12 @@ class SceneRenderer {
     float radius;
     bool caster;
     int layer;
+    // A renderer with a distant stand-in gives an item for each level: each camera draws the
+    // one for its distance from the renderer's own mesh (the same sphere for both).
+    enum class Reach : uint8_t { Any, Near, Far } reach = Reach::Any;
+    Vec3 levelCentre{};
+    float levelRadius = 0, levelBeyond = 0;
+    bool DrawnFrom(Vec3 eye) const;
   };
   struct Lights;
   struct CameraView;
@@ -138,7 +144,8 @@ class SceneRenderer {
     std::unique_ptr<GroundTriangles> triangles;
     int usedFrame = 0;
   };
-  std::unordered_map<const void*, GroundEntry> ground_;  // by the renderer it came from
+  // By the renderer it came from and the mesh drawn (a renderer may draw either of two).
+  std::map<std::pair<const void*, const Mesh*>, GroundEntry> ground_;
   std::vector<DecalVertex> decals_;
   std::shared_ptr<Mesh> prewarmMesh_;
   int frames_ = 0;

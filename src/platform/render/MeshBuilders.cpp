@@ -1,6 +1,7 @@
 #include "platform/render/MeshBuilders.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -304,6 +305,166 @@ Mesh Heightfield(int cellsX, int cellsZ, float cellSize, const HeightFn& height,
       Tri(m, b, dd, c);
     }
   m.RecalculateNormals();
+  return m;
+}
+
+namespace {
+
+using GridPoint = std::pair<int, int>;  // a vertex of a heightfield's grid, by column and row
+using GridTriangle = std::array<GridPoint, 3>;
+
+// The triangles over the big cell [x0, x0 + s] × [z0, z0 + s], in the winding of Heightfield's.
+// A side marked in `split` (west, south, east, north) keeps every grid vertex along it, to meet
+// small cells or a patch's rim without a crack; the outline is convex, so a fan covers it.
+void BigCellTriangles(int x0, int z0, int s, const bool split[4], std::vector<GridTriangle>& out) {
+  const int x1 = x0 + s, z1 = z0 + s;
+  if (!split[0] && !split[1] && !split[2] && !split[3]) {  // split along (x1, z0)–(x0, z1)
+    out.push_back({GridPoint{x1, z0}, {x0, z0}, {x0, z1}});
+    out.push_back({GridPoint{x1, z0}, {x0, z1}, {x1, z1}});
+    return;
+  }
+  std::vector<GridPoint> o;
+  size_t corner[4];  // where (x0, z0), (x0, z1), (x1, z1) and (x1, z0) are in the outline
+  corner[0] = o.size();
+  o.push_back({x0, z0});
+  for (int z = z0 + 1; split[0] && z < z1; ++z) o.push_back({x0, z});
+  corner[1] = o.size();
+  o.push_back({x0, z1});
+  for (int x = x0 + 1; split[1] && x < x1; ++x) o.push_back({x, z1});
+  corner[2] = o.size();
+  o.push_back({x1, z1});
+  for (int z = z1 - 1; split[2] && z > z0; --z) o.push_back({x1, z});
+  corner[3] = o.size();
+  o.push_back({x1, z0});
+  for (int x = x1 - 1; split[3] && x > x0; --x) o.push_back({x, z0});
+  const size_t n = o.size();
+  // From a corner with neither of its sides split, no fan triangle lies along a side. (x1, z0)
+  // or (x0, z1) first, so that a plain big cell is split as the small ones are.
+  const bool plain[4] = {!split[0] && !split[3], !split[0] && !split[1], !split[1] && !split[2],
+                         !split[2] && !split[3]};
+  for (int k : {3, 1, 0, 2})
+    if (plain[k]) {
+      for (size_t t = 1; t + 1 < n; ++t)
+        out.push_back({o[corner[k]], o[(corner[k] + t) % n], o[(corner[k] + t + 1) % n]});
+      return;
+    }
+  const GridPoint centre{x0 + s / 2, z0 + s / 2};  // s is even
+  for (size_t t = 0; t < n; ++t) out.push_back({centre, o[t], o[(t + 1) % n]});
+}
+
+// Whether the triangles stray from the field, at any grid vertex they cover, by more than the
+// coarsening allows.
+bool Strays(const Mesh& field, int cellsX, const std::vector<GridTriangle>& tris,
+            const Coarsening& how) {
+  auto index = [&](GridPoint p) { return static_cast<size_t>(p.second * (cellsX + 1) + p.first); };
+  for (const GridTriangle& t : tris) {
+    const auto [ax, az] = t[0];
+    const auto [bx, bz] = t[1];
+    const auto [cx, cz] = t[2];
+    const int area = (bx - ax) * (cz - az) - (cx - ax) * (bz - az);
+    for (int z = std::min({az, bz, cz}); z <= std::max({az, bz, cz}); ++z)
+      for (int x = std::min({ax, bx, cx}); x <= std::max({ax, bx, cx}); ++x) {
+        // Barycentric weights, exact in whole grid steps.
+        const int wa = (bx - x) * (cz - z) - (cx - x) * (bz - z);
+        const int wb = (cx - x) * (az - z) - (ax - x) * (cz - z);
+        const int wc = area - wa - wb;
+        if ((wa < 0 || wb < 0 || wc < 0) && (wa > 0 || wb > 0 || wc > 0)) continue;  // outside
+        const float ka = static_cast<float>(wa) / area, kb = static_cast<float>(wb) / area,
+                    kc = static_cast<float>(wc) / area;
+        const size_t ia = index(t[0]), ib = index(t[1]), ic = index(t[2]), ip = index({x, z});
+        const float y =
+            ka * field.positions[ia].y + kb * field.positions[ib].y + kc * field.positions[ic].y;
+        if (std::fabs(y - field.positions[ip].y) > how.heightError) return true;
+        if (field.colors.empty()) continue;
+        const Color &ca = field.colors[ia], &cb = field.colors[ib], &cc = field.colors[ic],
+                    &cp = field.colors[ip];
+        const float off = std::max({std::fabs(ka * ca.r + kb * cb.r + kc * cc.r - cp.r),
+                                    std::fabs(ka * ca.g + kb * cb.g + kc * cc.g - cp.g),
+                                    std::fabs(ka * ca.b + kb * cb.b + kc * cc.b - cp.b)});
+        if (off > how.colorError) return true;
+      }
+  }
+  return false;
+}
+
+}  // namespace
+
+Mesh HeightfieldPatch(const Mesh& field, int cellsX, int i0, int j0, int w, int h,
+                      const Coarsening& how) {
+  int s = how.step;
+  const bool coarsen = s >= 2 && s % 2 == 0 && w % s == 0 && h % s == 0;
+  if (!coarsen) s = 1;
+  const int bw = w / s, bh = h / s;
+  // Which big cells are drawn as such (the others in small cells): as many as stay close to the
+  // field. A big cell turned back into small ones splits its neighbours' sides, which changes
+  // their triangles, so they are judged again until none changes.
+  std::vector<char> big(static_cast<size_t>(bw * bh), coarsen ? 1 : 0);
+  auto isBig = [&](int bi, int bj) { return big[static_cast<size_t>(bj * bw + bi)] != 0; };
+  auto splitSides = [&](int bi, int bj, bool split[4]) {
+    split[0] = bi == 0 || !isBig(bi - 1, bj);
+    split[1] = bj == bh - 1 || !isBig(bi, bj + 1);
+    split[2] = bi == bw - 1 || !isBig(bi + 1, bj);
+    split[3] = bj == 0 || !isBig(bi, bj - 1);
+  };
+  std::vector<GridTriangle> tris;
+  std::vector<char> judge(big);  // the big cells to judge (again)
+  for (bool any = coarsen; any;) {
+    any = false;
+    std::vector<char> next(judge.size(), 0);
+    for (int bj = 0; bj < bh; ++bj)
+      for (int bi = 0; bi < bw; ++bi) {
+        if (!judge[static_cast<size_t>(bj * bw + bi)] || !isBig(bi, bj)) continue;
+        bool split[4];
+        splitSides(bi, bj, split);
+        tris.clear();
+        BigCellTriangles(i0 + bi * s, j0 + bj * s, s, split, tris);
+        if (!Strays(field, cellsX, tris, how)) continue;
+        big[static_cast<size_t>(bj * bw + bi)] = 0;
+        for (auto [ni, nj] : {std::pair{bi - 1, bj}, {bi + 1, bj}, {bi, bj - 1}, {bi, bj + 1}})
+          if (ni >= 0 && ni < bw && nj >= 0 && nj < bh) next[static_cast<size_t>(nj * bw + ni)] = 1;
+        any = true;
+      }
+    judge.swap(next);
+  }
+
+  Mesh m;
+  const auto most = static_cast<size_t>((w + 1) * (h + 1));
+  m.positions.reserve(most);
+  m.normals.reserve(most);
+  m.uvs.reserve(most);
+  if (!field.colors.empty()) m.colors.reserve(most);
+  std::vector<uint32_t> own(most, ~0u);  // the patch's vertex, by its place in the patch
+  auto at = [&](GridPoint p) {
+    uint32_t& v = own[static_cast<size_t>((p.second - j0) * (w + 1) + p.first - i0)];
+    if (v == ~0u) {
+      const auto f = static_cast<size_t>(p.second * (cellsX + 1) + p.first);
+      v = Base(m);
+      m.positions.push_back(field.positions[f]);
+      m.normals.push_back(field.normals[f]);
+      m.uvs.push_back(field.uvs[f]);
+      if (!field.colors.empty()) m.colors.push_back(field.colors[f]);
+    }
+    return v;
+  };
+  tris.clear();
+  tris.reserve(static_cast<size_t>(w * h * 2));
+  for (int bj = 0; bj < bh; ++bj)
+    for (int bi = 0; bi < bw; ++bi) {
+      const int x0 = i0 + bi * s, z0 = j0 + bj * s;
+      if (isBig(bi, bj)) {
+        bool split[4];
+        splitSides(bi, bj, split);
+        BigCellTriangles(x0, z0, s, split, tris);
+        continue;
+      }
+      for (int z = z0; z < z0 + s; ++z)
+        for (int x = x0; x < x0 + s; ++x) {
+          const bool none[4] = {false, false, false, false};
+          BigCellTriangles(x, z, 1, none, tris);
+        }
+    }
+  m.indices.reserve(tris.size() * 3);
+  for (const GridTriangle& t : tris) Tri(m, at(t[0]), at(t[1]), at(t[2]));
   return m;
 }
 

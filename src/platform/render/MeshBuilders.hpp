@@ -50,6 +50,23 @@ using ColorFn = std::function<Color(float x, float z, float y)>;
 Mesh Heightfield(int cellsX, int cellsZ, float cellSize, const HeightFn& height,
                  const ColorFn& color = {}, float uvTile = 1.0f);
 
+// How a patch of a heightfield may be drawn with fewer triangles: in big cells of `step` × `step`
+// cells wherever the surface they make strays from the field by no more than these (at every
+// vertex of the field), in small cells elsewhere. A step that is odd or does not divide the
+// patch's sides is taken as 1.
+struct Coarsening {
+  int step = 1;
+  float heightError = 0;  // in the field's units
+  float colorError = 0;   // per colour channel
+};
+
+// The cells [i0, i0 + w) × [j0, j0 + h) of a Heightfield mesh `field` made `cellsX` cells across,
+// as a mesh of their own (a distant stand-in when coarsened). The vertices are the field's,
+// normals included, so patches side by side meet without a seam; the rim keeps every vertex of
+// the field, so two patches side by side share their edge exactly, however each is coarsened.
+Mesh HeightfieldPatch(const Mesh& field, int cellsX, int i0, int j0, int w, int h,
+                      const Coarsening& how = {});
+
 // Tiny camera-facing star quads on a dome of `radius`, with slightly varied colours; drawn by a
 // sky material around the camera.
 Mesh StarDome(int count, float radius, uint32_t seed);

@@ -22,6 +22,10 @@ class MeshRenderer final : public Component {
   // Renderers with the same mesh and material and this hint are drawn in one instanced call
   // (the dozens of balls).
   bool instanced = false;
+  // Optional: a coarser stand-in for `mesh`, drawn (and shadowed on) instead of it by a camera
+  // farther than `distantBeyond` from the mesh's bounds. It should cover what `mesh` covers.
+  std::shared_ptr<Mesh> distantMesh;
+  float distantBeyond = 0;
 };
 
 }  // namespace pw

@@ -108,6 +108,45 @@ TEST_F(GlRendererTest, BallsCastSoftShadowsOnTheGroundBelow) {
   EXPECT_TRUE(Near(img.At(bx, by), Color::Red(), 0.1f));
 }
 
+// A renderer with a distant stand-in: the camera draws the near mesh within reach, the
+// stand-in beyond, and a blob shadow lies on whichever it draws (here the stand-in is a metre
+// higher, so a shadow laid on the near mesh would be buried under it).
+TEST_F(GlRendererTest, FarCamerasDrawTheDistantStandInAndShadowOnIt) {
+  Light& sun = world->CreateObject("Sun").Add<Light>();
+  sun.GetTransform().SetRotation(Quat::LookRotation({0, -1, 0}, {0, 0, 1}));
+  SceneObject& ground = Add("Ground", meshes::Quad(20, 20), Material::Make(Color::White()));
+  auto& drawn = *ground.Get<MeshRenderer>();
+  drawn.mesh->SetColor(Color::Red());
+  drawn.material->vertexColors = true;
+  Mesh standIn = meshes::Quad(20, 20);
+  for (Vec3& p : standIn.positions) p.y = 1;
+  standIn.SetColor({0, 1, 0, 1});
+  drawn.distantMesh = std::make_shared<Mesh>(standIn);
+  drawn.distantBeyond = 10;  // from the ground's bounds, which reach 14.1 from its centre
+  SceneObject& ball = Add("Ball", meshes::Sphere(1, true), Unlit(Color::Blue()), {0, 3.5f, 0});
+  ball.Add<BlobShadow>();
+  // Seen from 45° above, the ground under the ball shows below the ball in the picture.
+  for (float away : {10.0f, 30.0f}) {
+    SCOPED_TRACE(::testing::Message() << "camera " << away << " up and back");
+    camera->GetTransform().SetPosition({0, away, -away});
+    camera->GetTransform().SetRotation(Quat::LookRotation(Normalized({0, -1, 1}), {0, 1, 0}));
+    camera->farClip = 200;
+    Frame();
+    Image img = Capture();
+    const float groundY = away > 20 ? 1.0f : 0.0f;
+    auto at = [&](Vec3 p) {
+      Vec3 n = (camera->ProjectionMatrix(320.0f / 240) * camera->ViewMatrix()).TransformPoint(p);
+      return img.At(static_cast<int>((n.x * 0.5f + 0.5f) * img.width),
+                    static_cast<int>((0.5f - n.y * 0.5f) * img.height));
+    };
+    const Color open = at({-3, groundY, 3});
+    EXPECT_GT(away > 20 ? open.g - open.r : open.r - open.g, 0.5f)
+        << "near: the red mesh; far: the green stand-in";
+    EXPECT_LT(Luminance(at({0, groundY, 0})), 0.7f * Luminance(open))
+        << "the shadow on the ground drawn";
+  }
+}
+
 TEST_F(GlRendererTest, SkyFollowsTheCameraAndStaysBehindEverything) {
   auto sky = Material::FromShader("Sky");
   Mesh dome = meshes::Sphere(50, 12, 8);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/render/MeshBuilders.hpp"
@@ -170,6 +171,103 @@ TEST(Heightfield, ColoursFromTheCallback) {
   ASSERT_EQ(m.colors.size(), m.VertexCount());
   for (size_t i = 0; i < m.VertexCount(); ++i)
     EXPECT_EQ(m.colors[i].r, m.positions[i].z > 0 ? 1.0f : 0.0f);
+}
+
+// What a patch of a field must be, however it is coarsened: it covers its cells exactly (every
+// triangle facing up, the area that of the cells), its outline is the field's every rim segment
+// (so patches side by side meet with no crack), inside every edge is shared by two triangles
+// (no crack between big and small cells), and its vertices are the field's own, normals
+// included (no seam of light).
+void ExpectCoversItsCells(const Mesh& m, const Mesh& field, float cell, int w, int h) {
+  ExpectWellFormed(m);
+  auto key = [](Vec3 p) { return std::pair{std::lround(p.x * 4), std::lround(p.z * 4)}; };
+  std::map<std::pair<long, long>, size_t> fieldVertex;
+  for (size_t i = 0; i < field.VertexCount(); ++i) fieldVertex[key(field.positions[i])] = i;
+  ASSERT_EQ(m.colors.size(), m.VertexCount());
+  for (size_t i = 0; i < m.VertexCount(); ++i) {
+    auto it = fieldVertex.find(key(m.positions[i]));
+    ASSERT_NE(it, fieldVertex.end()) << "a vertex not on the field's grid";
+    EXPECT_EQ(m.positions[i].y, field.positions[it->second].y);
+    EXPECT_EQ(Dot(m.normals[i], field.normals[it->second]), Dot(m.normals[i], m.normals[i]));
+    EXPECT_EQ(m.colors[i].r, field.colors[it->second].r);
+  }
+  float area = 0;
+  std::map<std::pair<std::pair<long, long>, std::pair<long, long>>, int> edges;
+  for (size_t t = 0; t < m.indices.size(); t += 3) {
+    Vec3 p[3] = {m.positions[m.indices[t]], m.positions[m.indices[t + 1]],
+                 m.positions[m.indices[t + 2]]};
+    const float up = Cross(p[1] - p[0], p[2] - p[0]).y;
+    ASSERT_GT(up, 1e-3f) << "a triangle facing down or degenerate";
+    area += up * 0.5f;
+    for (int k = 0; k < 3; ++k) {
+      auto a = key(p[k]), b = key(p[(k + 1) % 3]);
+      ++edges[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  EXPECT_NEAR(area, static_cast<float>(w * h) * cell * cell, 1e-2f);
+  int rim = 0;
+  for (const auto& [edge, uses] : edges)
+    if (uses == 1) {
+      ++rim;
+      const float dx = static_cast<float>(edge.second.first - edge.first.first) / 4;
+      const float dz = static_cast<float>(edge.second.second - edge.first.second) / 4;
+      EXPECT_FLOAT_EQ(std::hypot(dx, dz), cell) << "a rim edge longer than a cell";
+    } else {
+      EXPECT_EQ(uses, 2) << "an edge shared by more than two triangles";
+    }
+  EXPECT_EQ(rim, 2 * (w + h));
+}
+
+constexpr float kAny = 1e9f;  // no limit on how far big cells stray
+
+TEST(HeightfieldPatch, BigCellsInsideAndTheFieldsOwnVerticesOnTheRim) {
+  constexpr int kCells = 40;
+  const Mesh field = meshes::Heightfield(
+      kCells, kCells, 2, [](float x, float z) { return std::sin(0.1f * x) * std::cos(0.07f * z); },
+      [](float x, float, float) {
+        return Color{x > 0 ? 1.0f : 0.0f, 0, 0, 1};
+      });
+  const struct {
+    int i0, j0, w, h, step;
+    size_t triangles;
+  } cases[] = {
+      {0, 0, 20, 20, 1, 800},  // full detail: the field's own triangles
+      // Big cells, and (step - 1) more triangles for each big cell's side on the rim.
+      {20, 0, 20, 20, 2, 240},   // 10 × 10 big cells: 200 + 40
+      {20, 20, 20, 20, 4, 110},  // 5 × 5 big cells: 50 + 20 × 3
+      {10, 30, 8, 10, 2, 58},    // not square, not at a corner of the field: 40 + 18
+      {4, 8, 4, 4, 4, 16},       // one big cell, its rim all round: a fan from its middle
+      {0, 20, 20, 20, 3, 800},   // odd, or not dividing the sides: full detail
+      {0, 20, 20, 20, 8, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "patch at " << c.i0 << "," << c.j0 << " step " << c.step);
+    Mesh m = meshes::HeightfieldPatch(field, kCells, c.i0, c.j0, c.w, c.h, {c.step, kAny, kAny});
+    ExpectCoversItsCells(m, field, 2, c.w, c.h);
+    EXPECT_EQ(m.TriangleCount(), c.triangles);
+  }
+}
+
+// With limits, big cells are used only where their surface stays that close to the field (its
+// height and its colour at every vertex of the field); near a ridge and a colour edge the
+// small cells stay, and they meet the big ones without a crack.
+TEST(HeightfieldPatch, SmallCellsStayWhereBigOnesWouldStrayTooFar) {
+  constexpr int kCells = 40;
+  auto height = [](float x, float z) {
+    return 0.01f * x + (std::fabs(z - 10) < 1 ? 2.0f : 0.0f);  // a ridge along z = 10
+  };
+  auto colour = [](float x, float, float) { return Color{x > 21 ? 1.0f : 0.0f, 0, 0, 1}; };
+  const Mesh field = meshes::Heightfield(kCells, kCells, 2, height, colour);
+  const meshes::Coarsening how{.step = 4, .heightError = 0.05f, .colorError = 0.1f};
+  Mesh m = meshes::HeightfieldPatch(field, kCells, 20, 20, 20, 20, how);
+  ExpectCoversItsCells(m, field, 2, 20, 20);
+  EXPECT_GT(m.TriangleCount(), 110u);
+  EXPECT_LT(m.TriangleCount(), 500u);
+  for (int j = 20; j <= 40; ++j)
+    for (int i = 20; i <= 40; ++i) {
+      const float x = static_cast<float>(i - 20) * 2, z = static_cast<float>(j - 20) * 2;
+      ASSERT_NEAR(DrawnHeight(m, x, z), height(x, z), how.heightError) << x << "," << z;
+    }
 }
 
 TEST(LoopRing, DrivingSurfaceFacesTheCentre) {
