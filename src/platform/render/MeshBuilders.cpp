@@ -313,33 +313,38 @@ namespace {
 using GridPoint = std::pair<int, int>;  // a vertex of a heightfield's grid, by column and row
 using GridTriangle = std::array<GridPoint, 3>;
 
-// The triangles over the big cell [x0, x0 + s] × [z0, z0 + s], in the winding of Heightfield's.
-// A side marked in `split` (west, south, east, north) keeps every grid vertex along it, to meet
-// small cells or a patch's rim without a crack; the outline is convex, so a fan covers it.
-void BigCellTriangles(int x0, int z0, int s, const bool split[4], std::vector<GridTriangle>& out) {
+// The triangles over the cell [x0, x0 + s] × [z0, z0 + s], in the winding of Heightfield's,
+// with every vertex along its sides for which `kept(x, z)` holds (the corners of smaller cells
+// beside it, and a patch's rim), so that it meets them without a crack. The outline is convex,
+// so a fan covers it.
+template <typename Kept>
+void CellTriangles(int x0, int z0, int s, const Kept& kept, std::vector<GridPoint>& o,
+                   std::vector<GridTriangle>& out) {
   const int x1 = x0 + s, z1 = z0 + s;
-  if (!split[0] && !split[1] && !split[2] && !split[3]) {  // split along (x1, z0)–(x0, z1)
-    out.push_back({GridPoint{x1, z0}, {x0, z0}, {x0, z1}});
-    out.push_back({GridPoint{x1, z0}, {x0, z1}, {x1, z1}});
-    return;
-  }
-  std::vector<GridPoint> o;
+  o.clear();
   size_t corner[4];  // where (x0, z0), (x0, z1), (x1, z1) and (x1, z0) are in the outline
   corner[0] = o.size();
   o.push_back({x0, z0});
-  for (int z = z0 + 1; split[0] && z < z1; ++z) o.push_back({x0, z});
+  for (int z = z0 + 1; z < z1; ++z)
+    if (kept(x0, z)) o.push_back({x0, z});
   corner[1] = o.size();
   o.push_back({x0, z1});
-  for (int x = x0 + 1; split[1] && x < x1; ++x) o.push_back({x, z1});
+  for (int x = x0 + 1; x < x1; ++x)
+    if (kept(x, z1)) o.push_back({x, z1});
   corner[2] = o.size();
   o.push_back({x1, z1});
-  for (int z = z1 - 1; split[2] && z > z0; --z) o.push_back({x1, z});
+  for (int z = z1 - 1; z > z0; --z)
+    if (kept(x1, z)) o.push_back({x1, z});
   corner[3] = o.size();
   o.push_back({x1, z0});
-  for (int x = x1 - 1; split[3] && x > x0; --x) o.push_back({x, z0});
+  for (int x = x1 - 1; x > x0; --x)
+    if (kept(x, z0)) o.push_back({x, z0});
   const size_t n = o.size();
+  // A side with vertices between its corners: west, south, east, north.
+  const bool split[4] = {corner[1] - corner[0] > 1, corner[2] - corner[1] > 1,
+                         corner[3] - corner[2] > 1, n - corner[3] > 1};
   // From a corner with neither of its sides split, no fan triangle lies along a side. (x1, z0)
-  // or (x0, z1) first, so that a plain big cell is split as the small ones are.
+  // or (x0, z1) first, so that a plain cell is split as the physics heightfield splits it.
   const bool plain[4] = {!split[0] && !split[3], !split[0] && !split[1], !split[1] && !split[2],
                          !split[2] && !split[3]};
   for (int k : {3, 1, 0, 2})
@@ -348,7 +353,7 @@ void BigCellTriangles(int x0, int z0, int s, const bool split[4], std::vector<Gr
         out.push_back({o[corner[k]], o[(corner[k] + t) % n], o[(corner[k] + t + 1) % n]});
       return;
     }
-  const GridPoint centre{x0 + s / 2, z0 + s / 2};  // s is even
+  const GridPoint centre{x0 + s / 2, z0 + s / 2};  // s is even: no corner is plain when s is 1
   for (size_t t = 0; t < n; ++t) out.push_back({centre, o[t], o[(t + 1) % n]});
 }
 
@@ -391,41 +396,53 @@ bool Strays(const Mesh& field, int cellsX, const std::vector<GridTriangle>& tris
 
 Mesh HeightfieldPatch(const Mesh& field, int cellsX, int i0, int j0, int w, int h,
                       const Coarsening& how) {
-  int s = how.step;
-  const bool coarsen = s >= 2 && s % 2 == 0 && w % s == 0 && h % s == 0;
-  if (!coarsen) s = 1;
-  const int bw = w / s, bh = h / s;
-  // Which big cells are drawn as such (the others in small cells): as many as stay close to the
-  // field. A big cell turned back into small ones splits its neighbours' sides, which changes
-  // their triangles, so they are judged again until none changes.
-  std::vector<char> big(static_cast<size_t>(bw * bh), coarsen ? 1 : 0);
-  auto isBig = [&](int bi, int bj) { return big[static_cast<size_t>(bj * bw + bi)] != 0; };
-  auto splitSides = [&](int bi, int bj, bool split[4]) {
-    split[0] = bi == 0 || !isBig(bi - 1, bj);
-    split[1] = bj == bh - 1 || !isBig(bi, bj + 1);
-    split[2] = bi == bw - 1 || !isBig(bi + 1, bj);
-    split[3] = bj == 0 || !isBig(bi, bj - 1);
+  const int step = how.step;
+  const bool coarsen = step >= 2 && (step & (step - 1)) == 0 && w % step == 0 && h % step == 0;
+  struct Cell {
+    int x, z, s;
   };
+  std::vector<Cell> cells;
+  const int first = coarsen ? step : 1;
+  for (int z = j0; z < j0 + h; z += first)
+    for (int x = i0; x < i0 + w; x += first) cells.push_back({x, z, first});
+  // Which of the patch's grid vertices the cells use: their corners, and all of the rim.
+  std::vector<char> kept(static_cast<size_t>((w + 1) * (h + 1)));
+  auto keptAt = [&](int x, int z) -> char& {
+    return kept[static_cast<size_t>((z - j0) * (w + 1) + x - i0)];
+  };
+  auto keep = [&] {
+    std::fill(kept.begin(), kept.end(), 0);
+    for (int x = i0; x <= i0 + w; ++x) keptAt(x, j0) = keptAt(x, j0 + h) = 1;
+    for (int z = j0; z <= j0 + h; ++z) keptAt(i0, z) = keptAt(i0 + w, z) = 1;
+    for (const Cell& c : cells)
+      keptAt(c.x, c.z) = keptAt(c.x + c.s, c.z) = keptAt(c.x, c.z + c.s) =
+          keptAt(c.x + c.s, c.z + c.s) = 1;
+  };
+  auto isKept = [&](int x, int z) { return keptAt(x, z) != 0; };
+  std::vector<GridPoint> outline;
   std::vector<GridTriangle> tris;
-  std::vector<char> judge(big);  // the big cells to judge (again)
-  for (bool any = coarsen; any;) {
-    any = false;
-    std::vector<char> next(judge.size(), 0);
-    for (int bj = 0; bj < bh; ++bj)
-      for (int bi = 0; bi < bw; ++bi) {
-        if (!judge[static_cast<size_t>(bj * bw + bi)] || !isBig(bi, bj)) continue;
-        bool split[4];
-        splitSides(bi, bj, split);
-        tris.clear();
-        BigCellTriangles(i0 + bi * s, j0 + bj * s, s, split, tris);
-        if (!Strays(field, cellsX, tris, how)) continue;
-        big[static_cast<size_t>(bj * bw + bi)] = 0;
-        for (auto [ni, nj] : {std::pair{bi - 1, bj}, {bi + 1, bj}, {bi, bj - 1}, {bi, bj + 1}})
-          if (ni >= 0 && ni < bw && nj >= 0 && nj < bh) next[static_cast<size_t>(nj * bw + ni)] = 1;
-        any = true;
+  // Cells that stray too far from the field are halved, down to the field's own; halving one
+  // adds vertices to its neighbours' sides, which changes their triangles, so all are judged
+  // again until none changes.
+  for (bool halved = coarsen; halved;) {
+    halved = false;
+    keep();
+    std::vector<Cell> next;
+    for (const Cell& c : cells) {
+      tris.clear();
+      if (c.s > 1) CellTriangles(c.x, c.z, c.s, isKept, outline, tris);
+      if (c.s == 1 || !Strays(field, cellsX, tris, how)) {
+        next.push_back(c);
+        continue;
       }
-    judge.swap(next);
+      const int half = c.s / 2;
+      for (int k = 0; k < 4; ++k)
+        next.push_back({c.x + (k & 1) * half, c.z + (k >> 1) * half, half});
+      halved = true;
+    }
+    cells.swap(next);
   }
+  keep();
 
   Mesh m;
   const auto most = static_cast<size_t>((w + 1) * (h + 1));
@@ -448,21 +465,7 @@ Mesh HeightfieldPatch(const Mesh& field, int cellsX, int i0, int j0, int w, int 
   };
   tris.clear();
   tris.reserve(static_cast<size_t>(w * h * 2));
-  for (int bj = 0; bj < bh; ++bj)
-    for (int bi = 0; bi < bw; ++bi) {
-      const int x0 = i0 + bi * s, z0 = j0 + bj * s;
-      if (isBig(bi, bj)) {
-        bool split[4];
-        splitSides(bi, bj, split);
-        BigCellTriangles(x0, z0, s, split, tris);
-        continue;
-      }
-      for (int z = z0; z < z0 + s; ++z)
-        for (int x = x0; x < x0 + s; ++x) {
-          const bool none[4] = {false, false, false, false};
-          BigCellTriangles(x, z, 1, none, tris);
-        }
-    }
+  for (const Cell& c : cells) CellTriangles(c.x, c.z, c.s, isKept, outline, tris);
   m.indices.reserve(tris.size() * 3);
   for (const GridTriangle& t : tris) Tri(m, at(t[0]), at(t[1]), at(t[2]));
   return m;

@@ -52,8 +52,8 @@ Mesh Heightfield(int cellsX, int cellsZ, float cellSize, const HeightFn& height,
 
 // How a patch of a heightfield may be drawn with fewer triangles: in big cells of `step` × `step`
 // cells wherever the surface they make strays from the field by no more than these (at every
-// vertex of the field), in small cells elsewhere. A step that is odd or does not divide the
-// patch's sides is taken as 1.
+// vertex of the field), elsewhere in cells half as big, and so on down to the field's own. A
+// step that is not a power of two or does not divide the patch's sides is taken as 1.
 struct Coarsening {
   int step = 1;
   float heightError = 0;  // in the field's units

@@ -237,7 +237,8 @@ TEST(HeightfieldPatch, BigCellsInsideAndTheFieldsOwnVerticesOnTheRim) {
       {20, 20, 20, 20, 4, 110},  // 5 × 5 big cells: 50 + 20 × 3
       {10, 30, 8, 10, 2, 58},    // not square, not at a corner of the field: 40 + 18
       {4, 8, 4, 4, 4, 16},       // one big cell, its rim all round: a fan from its middle
-      {0, 20, 20, 20, 3, 800},   // odd, or not dividing the sides: full detail
+      {0, 0, 16, 16, 8, 64},     // 2 × 2 big cells, each a fan of 16 from its inner corner
+      {0, 20, 20, 20, 3, 800},   // not a power of two, or not dividing the sides: full detail
       {0, 20, 20, 20, 8, 800},
   };
   for (const auto& c : cases) {
