@@ -54,6 +54,7 @@ constexpr float kGrassTiles = 40;                       // texture repeats acros
 // in the fog, and every triangle drawn costs on a phone or the CPU renderer. Where big cells
 // would flatten the rim or blur the lane's edge, the stand-in keeps the small ones.
 constexpr int kTerrainPatchCells = 20;
+static_assert(kTerrainCells % kTerrainPatchCells == 0, "patches cover the terrain");
 constexpr float kTerrainDetailReach = 40;
 constexpr pw::meshes::Coarsening kTerrainDistant{
     .step = 4, .heightError = 1.0f, .colorError = 0.12f};

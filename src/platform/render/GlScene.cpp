@@ -329,14 +329,16 @@ void SceneRenderer::Collect(World& world, Frame& frame, bool keep) {
     bool caster = CasterRoot(&o) != nullptr;
     const Material* material = r->material ? r->material.get() : &kDefaultMaterial;
     if (keep) frame.kept.insert(frame.kept.end(), {r->mesh, r->material});
+    const Vec3 levelCentre = m.TransformPoint(g->bounds.Center());
+    const float levelRadius = Length(g->bounds.Size()) * 0.5f * scale;
     auto add = [&](const std::shared_ptr<Mesh>& mesh, GpuMesh* gpu, Item::Reach reach) {
       for (const Cluster& c : gpu->clusters) {
         Item& it = frame.items.emplace_back(Item{
             r, mesh.get(), r->instanced, material, gpu, c, m, m.TransformPoint(c.bounds.Center()),
             Length(c.bounds.Size()) * 0.5f * scale, caster, o.Layer()});
         it.reach = reach;
-        it.levelCentre = m.TransformPoint(g->bounds.Center());
-        it.levelRadius = Length(g->bounds.Size()) * 0.5f * scale;
+        it.levelCentre = levelCentre;
+        it.levelRadius = levelRadius;
         it.levelBeyond = r->distantBeyond;
       }
     };
