@@ -200,10 +200,9 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     Reads(server.Port(), readers, "top", clients, seconds);
     Reads(server.Port(), readers, "around-me", clients, seconds);
 
-    // A whole 60-frames-a-second game by the autopilot, as a player would upload it. The
-    // autopilot catches enough to play for minutes (339 s with the default seed).
+    // A whole 60-frames-a-second game by the autopilot, as a player would upload it.
     fs::path r = dir / "r.txt", t = dir / "t.jsonl";
-    Shell(std::string(PW_BINARY) + " --headless --scene 2 --demo --seconds 900 --record " +
+    Shell(std::string(PW_BINARY) + " --headless --scene 2 --demo --seconds 125 --record " +
           r.string() + " --trace " + t.string() + " --data-dir " + (dir / "d").string());
     long long score = -1;
     double gameSeconds = 0;
