@@ -313,6 +313,13 @@ namespace {
 using GridPoint = std::pair<int, int>;  // a vertex of a heightfield's grid, by column and row
 using GridTriangle = std::array<GridPoint, 3>;
 
+// Where a grid vertex is in a row-by-row array of a grid `columns` vertices wide whose first
+// vertex is `origin`.
+size_t GridSlot(GridPoint p, int columns, GridPoint origin = {0, 0}) {
+  return static_cast<size_t>(p.second - origin.second) * static_cast<size_t>(columns) +
+         static_cast<size_t>(p.first - origin.first);
+}
+
 // The triangles over the cell [x0, x0 + s] × [z0, z0 + s], in the winding of Heightfield's,
 // with every vertex along its sides for which `kept(x, z)` holds (the corners of smaller cells
 // beside it, and a patch's rim), so that it meets them without a crack. The outline is convex,
@@ -361,7 +368,7 @@ void CellTriangles(int x0, int z0, int s, const Kept& kept, std::vector<GridPoin
 // coarsening allows.
 bool Strays(const Mesh& field, int cellsX, const std::vector<GridTriangle>& tris,
             const Coarsening& how) {
-  auto index = [&](GridPoint p) { return static_cast<size_t>(p.second * (cellsX + 1) + p.first); };
+  auto index = [&](GridPoint p) { return GridSlot(p, cellsX + 1); };
   for (const GridTriangle& t : tris) {
     const auto [ax, az] = t[0];
     const auto [bx, bz] = t[1];
@@ -406,10 +413,9 @@ Mesh HeightfieldPatch(const Mesh& field, int cellsX, int i0, int j0, int w, int 
   for (int z = j0; z < j0 + h; z += first)
     for (int x = i0; x < i0 + w; x += first) cells.push_back({x, z, first});
   // Which of the patch's grid vertices the cells use: their corners, and all of the rim.
-  std::vector<char> kept(static_cast<size_t>((w + 1) * (h + 1)));
-  auto keptAt = [&](int x, int z) -> char& {
-    return kept[static_cast<size_t>((z - j0) * (w + 1) + x - i0)];
-  };
+  const size_t most = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
+  std::vector<char> kept(most);
+  auto keptAt = [&](int x, int z) -> char& { return kept[GridSlot({x, z}, w + 1, {i0, j0})]; };
   auto keep = [&] {
     std::fill(kept.begin(), kept.end(), 0);
     for (int x = i0; x <= i0 + w; ++x) keptAt(x, j0) = keptAt(x, j0 + h) = 1;
@@ -445,16 +451,15 @@ Mesh HeightfieldPatch(const Mesh& field, int cellsX, int i0, int j0, int w, int 
   keep();
 
   Mesh m;
-  const auto most = static_cast<size_t>((w + 1) * (h + 1));
   m.positions.reserve(most);
   m.normals.reserve(most);
   m.uvs.reserve(most);
   if (!field.colors.empty()) m.colors.reserve(most);
   std::vector<uint32_t> own(most, ~0u);  // the patch's vertex, by its place in the patch
   auto at = [&](GridPoint p) {
-    uint32_t& v = own[static_cast<size_t>((p.second - j0) * (w + 1) + p.first - i0)];
+    uint32_t& v = own[GridSlot(p, w + 1, {i0, j0})];
     if (v == ~0u) {
-      const auto f = static_cast<size_t>(p.second * (cellsX + 1) + p.first);
+      const size_t f = GridSlot(p, cellsX + 1);
       v = Base(m);
       m.positions.push_back(field.positions[f]);
       m.normals.push_back(field.normals[f]);
@@ -464,7 +469,7 @@ Mesh HeightfieldPatch(const Mesh& field, int cellsX, int i0, int j0, int w, int 
     return v;
   };
   tris.clear();
-  tris.reserve(static_cast<size_t>(w * h * 2));
+  tris.reserve(most * 2);
   for (const Cell& c : cells) CellTriangles(c.x, c.z, c.s, isKept, outline, tris);
   m.indices.reserve(tris.size() * 3);
   for (const GridTriangle& t : tris) Tri(m, at(t[0]), at(t[1]), at(t[2]));
